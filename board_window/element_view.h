@@ -1,0 +1,72 @@
+// The window's pictures as a list of elements, painted and hit-tested by one widget.
+#pragma once
+
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+#include <map>
+#include <vector>
+
+namespace fusefield {
+
+class ImageSet;
+
+enum class ElementKind { Frame, Smile, Box };
+
+struct Element {
+    ElementKind kind = ElementKind::Frame;
+    QString name;   // the element's name: "Box", "Smile", "FrameL", "FrameW", ...
+    int index = -1; // Box(i), FrameW(i), FrameN(i); -1 for a single element
+    QRect rect;
+    int pictureId = 0; // an image set ID, or initialFacePicture
+    bool visible = true;
+    bool stretch = false; // stretched elements keep their size; the others take their picture's
+};
+
+// The face a newly built window starts with; not an ID of the image set.
+inline constexpr int initialFacePicture = 0;
+
+class ElementView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ElementView(const ImageSet& images, QWidget* parent = nullptr);
+
+    // Replaces every element, in drawing order (later elements lie in front), and repaints once.
+    void setElements(std::vector<Element> elements);
+    const std::vector<Element>& elements() const { return elements_; }
+    const Element& element(int position) const { return elements_.at(position); }
+
+    // Changes one element's picture, repainting only its rectangle and only when it changed.
+    void setPicture(int position, int pictureId);
+
+    // The topmost visible element at a point of the widget, or -1.
+    int elementAt(QPoint point) const;
+
+    const QPixmap& pixmapOf(int pictureId) const;
+
+    QSize sizeHint() const override { return fixedSize_; }
+
+signals:
+    void pressed(int position, Qt::MouseButton button);
+    // Delivered to the element on which that button was pressed, wherever the pointer is now.
+    void released(int position, Qt::MouseButton button);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    const ImageSet& images_;
+    std::vector<Element> elements_;
+    // Each button remembers its own element; a new board forgets them all, so a release never
+    // reaches an element of a discarded board.
+    std::map<Qt::MouseButton, int> pressedOn_;
+    QSize fixedSize_;
+};
+
+} // namespace fusefield

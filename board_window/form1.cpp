@@ -1,0 +1,168 @@
+// The main window's start-up sequence, layout and counters.
+#include "board_window/form1.h"
+
+#include "board_window/led.h"
+
+#include <QCloseEvent>
+#include <QLayout>
+#include <QScreen>
+
+namespace fusefield {
+
+namespace {
+
+Element frame(const char* name, int index, QRect rect, int pictureId, bool stretch) {
+    return Element{
+        ElementKind::Frame, QString::fromLatin1(name), index, rect, pictureId, true, stretch};
+}
+
+} // namespace
+
+Form1::Form1(Puzzle& puzzle, QWidget* parent)
+    : QMainWindow(parent), puzzle_(puzzle), view_(new ElementView(images_, this)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Fusefield"));
+    setWindowIcon(images_.programIcon());
+    setCentralWidget(view_);
+    // The window takes exactly the size of its board and menu bar; the player cannot resize it.
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    second_.setObjectName(QStringLiteral("Second"));
+    second_.setInterval(1000);
+    connect(&second_, &QTimer::timeout, this, &Form1::Second_Timer);
+}
+
+void Form1::Form_Load() {
+    second_.start();
+    puzzle_.reseed();
+    puzzle_.seconds = 0;
+    puzzle_.setlevel();
+    emit levelApplied(puzzle_.module.level);
+    puzzle_.mineset();
+    puzzle_.minecheck();
+    imageload();
+    mine(0);
+    centre();
+}
+
+void Form1::imageload() {
+    const int a = puzzle_.module.across;
+    const int d = puzzle_.module.down;
+    const int n = a * d;
+
+    std::vector<Element> list;
+    list.reserve(static_cast<std::size_t>(n) + 20);
+    list.push_back(frame("FrameL", -1, {0, 0, 12, 55}, picture::bandLeft, false));
+    list.push_back(frame("FrameM", -1, {12, 0, 16 * a, 55}, picture::band, true));
+    list.push_back(frame("FrameR", -1, {16 * a + 12, 0, 12, 55}, picture::bandRight, false));
+    list.push_back(frame("FrameW", 0, {0, 55, 12, 16 * d}, picture::wall, true));
+    list.push_back(frame("FrameW", 1, {16 * a + 12, 55, 12, 16 * d}, picture::wall, true));
+    list.push_back(frame("FrameCL", -1, {0, 16 * d + 55, 12, 12}, picture::cornerLeft, false));
+    list.push_back(frame("FrameB", -1, {12, 16 * d + 55, 16 * a, 12}, picture::bottom, true));
+    list.push_back(
+        frame("FrameCR", -1, {16 * a + 12, 16 * d + 55, 12, 12}, picture::cornerRight, false));
+    // The panels lie in front of the top band.
+    list.push_back(frame("FrameN", 0, {16, 15, 41, 25}, picture::panel, false));
+    list.push_back(frame("FrameN", 1, {16 * a - 35, 15, 41, 25}, picture::panel, false));
+
+    boxes_.assign(static_cast<std::size_t>(n) + 7, -1);
+    boxes_[0] = static_cast<int>(list.size());
+    list.push_back(
+        Element{ElementKind::Box, QStringLiteral("Box"), 0, {0, 0, 16, 16}, -1, false, false});
+
+    // The face is centred on its initial 26-pixel width, in front of the frame.
+    smile_ = static_cast<int>(list.size());
+    list.push_back(Element{ElementKind::Smile,
+                           QStringLiteral("Smile"),
+                           -1,
+                           {8 * a - 1, 15, 26, 26},
+                           initialFacePicture,
+                           true,
+                           false});
+
+    // Cells column by column, each in front of everything created before it.
+    for (int x = 0; x < a; ++x) {
+        for (int y = 0; y < d; ++y) {
+            const int i = cellIndex(x, y, a);
+            boxes_[static_cast<std::size_t>(i)] = static_cast<int>(list.size());
+            list.push_back(Element{ElementKind::Box,
+                                   QStringLiteral("Box"),
+                                   i,
+                                   {16 * x + 12, 16 * y + 55, 16, 16},
+                                   picture::cell0 + puzzle_.cluemap[static_cast<std::size_t>(i)],
+                                   true,
+                                   false});
+            puzzle_.flagmap[static_cast<std::size_t>(i)] = false;
+            puzzle_.markmap[static_cast<std::size_t>(i)] = 0;
+        }
+    }
+    // The LED digits come last, so on narrow boards they lie over the face and the panels.
+    const int digitLeft[6] = {18, 31, 44, 16 * a - 33, 16 * a - 20, 16 * a - 7};
+    for (int j = 1; j <= 6; ++j) {
+        boxes_[static_cast<std::size_t>(n + j)] = static_cast<int>(list.size());
+        list.push_back(Element{ElementKind::Box,
+                               QStringLiteral("Box"),
+                               n + j,
+                               {digitLeft[j - 1], 17, 11, 21},
+                               picture::digit0,
+                               true,
+                               false});
+    }
+
+    setWindowIcon(images_.windowIcon());
+    view_->setElements(std::move(list));
+}
+
+int Form1::boxIndexAt(int position) const {
+    const Element& e = view_->element(position);
+    return e.kind == ElementKind::Box ? e.index : -1;
+}
+
+int Form1::cellPicture(int n) const {
+    const auto slot = static_cast<std::size_t>(n);
+    if (puzzle_.flagmap[slot])
+        return picture::flag;
+    const int clue = puzzle_.cluemap[slot];
+    return puzzle_.markmap[slot] != 0 ? picture::yellowCell0 + clue : picture::cell0 + clue;
+}
+
+void Form1::drawCounter(int firstIndex, int value) {
+    const auto pictures = ledPictures(value);
+    for (int j = 0; j < 3; ++j)
+        setBoxPicture(firstIndex + j, pictures[static_cast<std::size_t>(j)]);
+}
+
+void Form1::mine(int plus) {
+    puzzle_.module.minecount += plus;
+    drawCounter(puzzle_.cellCount() + 1, puzzle_.module.minecount);
+}
+
+void Form1::Second_Timer() {
+    puzzle_.seconds = static_cast<std::int16_t>(std::min(puzzle_.seconds + 1, 999));
+    drawCounter(puzzle_.cellCount() + 4, puzzle_.seconds);
+}
+
+void Form1::centre() {
+    QScreen* where = screen();
+    if (where == nullptr)
+        return;
+    adjustSize();
+    QRect outer = frameGeometry();
+    outer.moveCenter(where->availableGeometry().center());
+    move(outer.topLeft());
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    // Before the first show the window system's frame is unknown; centre again with it.
+    if (!centredOnShow_) {
+        centredOnShow_ = true;
+        centre();
+    }
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+    emit closing();
+    QMainWindow::closeEvent(event);
+}
+
+} // namespace fusefield

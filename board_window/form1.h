@@ -1,0 +1,70 @@
+// The main window: the board's picture elements, the LED counters and the one-second timer.
+#pragma once
+
+#include "board_window/element_view.h"
+#include "images/image_set.h"
+#include "puzzle/puzzle.h"
+
+#include <QMainWindow>
+#include <QTimer>
+
+namespace fusefield {
+
+class Form1 : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit Form1(Puzzle& puzzle, QWidget* parent = nullptr);
+
+    // The start-up sequence of every game, run on this same window each time.
+    void Form_Load();
+    void imageload();
+    // Adds plus to the remaining-mines count and redraws its digits.
+    void mine(int plus);
+    void Second_Timer();
+
+    Puzzle& puzzle() { return puzzle_; }
+    const ImageSet& images() const { return images_; }
+    ElementView& view() { return *view_; }
+    const ElementView& view() const { return *view_; }
+    QTimer& Second() { return second_; }
+
+    // Element positions in the view's drawing list.
+    int boxPosition(int index) const { return boxes_.at(static_cast<std::size_t>(index)); }
+    int smilePosition() const { return smile_; }
+    // What element position p is, as the Box index, or -1 when it is not a Box element.
+    int boxIndexAt(int position) const;
+
+    void setFace(int pictureId) { view_->setPicture(smile_, pictureId); }
+    void setBoxPicture(int index, int pictureId) {
+        view_->setPicture(boxPosition(index), pictureId);
+    }
+    int boxPicture(int index) const { return view_->element(boxPosition(index)).pictureId; }
+    // The picture cell n's state calls for: flag, else highlight, else the plain number.
+    int cellPicture(int n) const;
+
+    // Puts the window in the middle of its screen, as every new game does.
+    void centre();
+
+signals:
+    // setlevel has run: the level of the new game is known.
+    void levelApplied(int level);
+    void closing();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void drawCounter(int firstIndex, int value);
+
+    Puzzle& puzzle_;
+    ImageSet images_;
+    ElementView* view_;
+    QTimer second_;
+    std::vector<int> boxes_; // Box index -> position in the drawing list; 0 is the template
+    int smile_ = -1;
+    bool centredOnShow_ = false;
+};
+
+} // namespace fusefield

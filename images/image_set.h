@@ -1,0 +1,67 @@
+// Every picture the game shows, built into the program and fetched by its numeric ID.
+#pragma once
+
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+#include <map>
+#include <vector>
+
+namespace fusefield {
+
+// Picture IDs are fixed: some are computed from game values (200 + digit, 300 + clue,
+// 1300 + clue), so the numbering is part of the program's logic.
+namespace picture {
+inline constexpr int smile = 101;
+inline constexpr int smilePressed = 102;
+inline constexpr int surprised = 103;
+inline constexpr int sunglasses = 105;
+inline constexpr int digit0 = 200; // 200 + d for d = 0..9
+inline constexpr int minus = 210;  // the LED minus sign of a negative count
+inline constexpr int cell0 = 300;  // 300 + clue
+inline constexpr int flag = 401;
+inline constexpr int mine = 402;
+inline constexpr int cross = 404;
+inline constexpr int panel = 500;
+inline constexpr int bandLeft = 501;
+inline constexpr int bandRight = 502;
+inline constexpr int band = 503;
+inline constexpr int cornerLeft = 504;
+inline constexpr int cornerRight = 505;
+inline constexpr int bottom = 506;
+inline constexpr int wall = 507;
+inline constexpr int yellowCell0 = 1300; // 1300 + clue
+} // namespace picture
+
+class ImageSet {
+public:
+    ImageSet();
+
+    // Every ID the set holds, in ascending order.
+    static const std::vector<int>& ids();
+
+    // The picture of an ID from ids(); built once and cached. Any other ID is a programming
+    // error (asserted in debug builds).
+    const QPixmap& picture(int id) const;
+    // The same picture as an image, for tests and tools that read pixels.
+    const QImage& image(int id) const;
+
+    // The face a freshly built window starts with: the smiling face on 26 x 26 pixels.
+    const QPixmap& initialFace() const;
+    const QImage& initialFaceImage() const;
+
+    // Window icon 101 (16 x 16 and 32 x 32) and the 32 x 32 program icon.
+    QIcon windowIcon() const;
+    QIcon programIcon() const;
+    QImage windowIconImage(int size) const; // size 16 or 32
+    QImage programIconImage() const;
+
+private:
+    std::map<int, QImage> images_;
+    mutable std::map<int, QPixmap> pixmaps_;
+    QImage initialFace_;
+    mutable QPixmap initialFacePixmap_;
+};
+
+} // namespace fusefield

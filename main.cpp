@@ -1,0 +1,16 @@
+// The entry of the game: one application, one main window.
+#include "play_controls/program.h"
+
+#include <QApplication>
+
+int main(int argc, char* argv[]) {
+    // Whole-number scale factors keep every picture pixel a clean square block.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
+        Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fusefield"));
+    fusefield::Program program;
+    QApplication::setWindowIcon(program.form1.images().programIcon());
+    program.start();
+    return QApplication::exec();
+}

@@ -1,0 +1,203 @@
+// How the board, the face and the menus answer the player.
+#include "play_controls/play_controls.h"
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QMessageBox>
+
+namespace fusefield {
+
+namespace {
+
+const char* const howToText =
+    "Unlike normal Fusefield, in this game you are already given all of the clues. However, some "
+    "of the clues are fake! Your object is to flag the fake clues so that each visible number is "
+    "surrounded by that number of flagged fake clues. The two bars on right will show you how "
+    "many mines are left and how much time you've taken. Use Show in the menu to show your "
+    "errors, but only use it as a last resort and if you are a beginner. Have fun, and try to get "
+    "good at the Master level!";
+
+} // namespace
+
+PlayControls::PlayControls(Form1& form1, Puzzle& puzzle, QObject* parent)
+    : QObject(parent), form1_(form1), puzzle_(puzzle) {
+    messageBox_ = [this](const QString& title, const QString& text) {
+        QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, &form1_);
+        box.exec();
+    };
+    puzzle_.setCustomFields([this] { return ensureForm2().texts(); });
+    buildMenus();
+
+    connect(&form1_.view(), &ElementView::pressed, this, [this](int position, Qt::MouseButton b) {
+        if (position == form1_.smilePosition())
+            Smile_MouseDown(b);
+        else if (const int index = form1_.boxIndexAt(position); index > 0)
+            Box_MouseDown(index, b);
+    });
+    connect(&form1_.view(), &ElementView::released, this, [this](int position, Qt::MouseButton b) {
+        if (position == form1_.smilePosition())
+            Smile_MouseUp(b);
+        else if (const int index = form1_.boxIndexAt(position); index > 0)
+            Box_MouseUp(index, b);
+    });
+    connect(&form1_, &Form1::levelApplied, this, &PlayControls::setChecks);
+    // Closing the main window ends the program, the dialog with it, shown or hidden.
+    connect(&form1_, &Form1::closing, this, [] { QCoreApplication::quit(); });
+}
+
+PlayControls::~PlayControls() {
+    delete form2_.data();
+}
+
+void PlayControls::buildMenus() {
+    QMenuBar* bar = form1_.menuBar();
+    QMenu* game = bar->addMenu(QStringLiteral("Game"));
+    game->setObjectName(QStringLiteral("mnumnuGame"));
+    const auto add = [this, game](const char* name, const char* caption, QKeySequence key) {
+        QAction* action = game->addAction(QString::fromLatin1(caption));
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(key);
+        return action;
+    };
+    const auto separator = [game](const char* name) {
+        game->addSeparator()->setObjectName(QString::fromLatin1(name));
+    };
+
+    connect(add("mnuNew", "New Game", Qt::Key_F2), &QAction::triggered, this,
+            &PlayControls::mnuNew_Click);
+    separator("menuSep0");
+    connect(add("mnuShow", "Show", Qt::CTRL | Qt::Key_S), &QAction::triggered, this,
+            &PlayControls::mnuShow_Click);
+    separator("mnuSep1");
+    struct LevelEntry {
+        const char* caption;
+        Qt::Key key;
+    };
+    const LevelEntry levels[5] = {{"Beginner", Qt::Key_B},
+                                  {"Intermediate", Qt::Key_I},
+                                  {"Expert", Qt::Key_E},
+                                  {"Master", Qt::Key_M},
+                                  {"Custom...", Qt::Key_C}};
+    for (int index = 1; index <= 5; ++index) {
+        const LevelEntry& entry = levels[index - 1];
+        QAction* action = add("mnuGame", entry.caption, Qt::CTRL | entry.key);
+        action->setObjectName(QStringLiteral("mnuGame%1").arg(index));
+        action->setCheckable(true);
+        mnuGame_[static_cast<std::size_t>(index)] = action;
+        connect(action, &QAction::triggered, this, [this, index] { mnuGame_Click(index); });
+    }
+    separator("mnuSep2");
+    connect(add("mnuExit", "Exit", Qt::CTRL | Qt::Key_X), &QAction::triggered, this,
+            &PlayControls::mnuExit_Click);
+
+    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction* howTo = help->addAction(QStringLiteral("&How to Play"));
+    howTo->setObjectName(QStringLiteral("mnuHowTo"));
+    connect(howTo, &QAction::triggered, this, &PlayControls::mnuHowTo_Click);
+}
+
+void PlayControls::setChecks(int level) {
+    for (int index = 1; index <= 5; ++index)
+        mnuGame(index)->setChecked(false);
+    mnuGame(level)->setChecked(true);
+}
+
+void PlayControls::newGame() {
+    form1_.Form_Load();
+}
+
+Form2& PlayControls::ensureForm2() {
+    if (form2_.isNull()) {
+        form2_ = new Form2(puzzle_);
+        connect(form2_.data(), &Form2::newGameRequested, this, &PlayControls::newGame);
+    }
+    return *form2_;
+}
+
+void PlayControls::Box_MouseDown(int index, Qt::MouseButton) {
+    // A press on an LED digit leaves the face alone, as its release does.
+    if (index <= puzzle_.cellCount())
+        form1_.setFace(picture::surprised);
+}
+
+void PlayControls::Box_MouseUp(int index, Qt::MouseButton button) {
+    if (index > puzzle_.cellCount())
+        return;
+    form1_.setFace(picture::smile);
+    const auto n = static_cast<std::size_t>(index);
+    if (button == Qt::RightButton) {
+        const bool flagging = !puzzle_.flagmap[n];
+        puzzle_.flagmap[n] = flagging;
+        form1_.setBoxPicture(index, form1_.cellPicture(index));
+        form1_.mine(flagging ? -1 : +1);
+        wincheck();
+    } else if (button == Qt::LeftButton) {
+        if (puzzle_.flagmap[n])
+            form1_.mine(+1);
+        puzzle_.flagmap[n] = false;
+        puzzle_.markmap[n] = puzzle_.markmap[n] == 0 ? -1 : 0;
+        form1_.setBoxPicture(index, form1_.cellPicture(index));
+    }
+}
+
+void PlayControls::Smile_MouseDown(Qt::MouseButton) {
+    form1_.setFace(picture::smilePressed);
+}
+
+void PlayControls::Smile_MouseUp(Qt::MouseButton) {
+    form1_.setFace(picture::smile);
+    newGame();
+}
+
+void PlayControls::wincheck() {
+    if (!puzzle_.solved())
+        return;
+    form1_.Second().stop();
+    form1_.setFace(picture::sunglasses);
+    messageBox_(QStringLiteral("Congratulations!"),
+                QStringLiteral("You have solved this level! Congratulations!"));
+}
+
+void PlayControls::mnuNew_Click() {
+    form1_.Second().stop();
+    puzzle_.seconds = 0;
+    newGame();
+}
+
+void PlayControls::mnuShow_Click() {
+    const int across = puzzle_.module.across;
+    for (int x = 0; x < across; ++x) {
+        for (int y = 0; y < puzzle_.module.down; ++y) {
+            const int n = cellIndex(x, y, across);
+            const auto slot = static_cast<std::size_t>(n);
+            if (puzzle_.flagmap[slot] && !puzzle_.minemap[slot])
+                form1_.setBoxPicture(n, picture::cross);
+            if (!puzzle_.flagmap[slot] && puzzle_.minemap[slot])
+                form1_.setBoxPicture(n, picture::mine);
+        }
+    }
+}
+
+void PlayControls::mnuGame_Click(int index) {
+    puzzle_.module.level = static_cast<std::int16_t>(index);
+    setChecks(index);
+    if (index <= 4) {
+        newGame();
+        return;
+    }
+    form1_.Second().stop();
+    Form2& dialog = ensureForm2();
+    if (!dialog.isVisible())
+        dialog.show();
+}
+
+void PlayControls::mnuExit_Click() {
+    QCoreApplication::quit();
+}
+
+void PlayControls::mnuHowTo_Click() {
+    messageBox_(QStringLiteral("Fusefield"), QString::fromLatin1(howToText));
+}
+
+} // namespace fusefield

@@ -1,0 +1,58 @@
+// The player's controls: cell and face input, Show, the menus, and the solved message.
+#pragma once
+
+#include "board_window/form1.h"
+#include "custom_field/form2.h"
+
+#include <QAction>
+#include <QObject>
+#include <QPointer>
+
+#include <array>
+#include <functional>
+
+namespace fusefield {
+
+class PlayControls : public QObject {
+    Q_OBJECT
+
+public:
+    // Shows a modal message with one OK button and no icon, and waits for it.
+    using MessageBox = std::function<void(const QString& title, const QString& text)>;
+
+    PlayControls(Form1& form1, Puzzle& puzzle, QObject* parent = nullptr);
+    ~PlayControls() override;
+
+    // Tests record the messages instead of answering real boxes.
+    void setMessageBox(MessageBox box) { messageBox_ = std::move(box); }
+
+    void Box_MouseDown(int index, Qt::MouseButton button);
+    void Box_MouseUp(int index, Qt::MouseButton button);
+    void Smile_MouseDown(Qt::MouseButton button);
+    void Smile_MouseUp(Qt::MouseButton button);
+    void wincheck();
+
+    void mnuNew_Click();
+    void mnuShow_Click();
+    void mnuGame_Click(int index);
+    void mnuExit_Click();
+    void mnuHowTo_Click();
+
+    // The dialog if it exists now; null before its first need and after its close control.
+    Form2* form2() const { return form2_; }
+    QAction* mnuGame(int index) const { return mnuGame_.at(static_cast<std::size_t>(index)); }
+
+private:
+    void buildMenus();
+    void newGame();
+    void setChecks(int level);
+    Form2& ensureForm2();
+
+    Form1& form1_;
+    Puzzle& puzzle_;
+    MessageBox messageBox_;
+    QPointer<Form2> form2_;
+    std::array<QAction*, 6> mnuGame_{}; // 1..5; 0 unused, as levels count from 1
+};
+
+} // namespace fusefield

@@ -1,0 +1,24 @@
+// The whole program put together: the model, the main window and its controls.
+#pragma once
+
+#include "board_window/form1.h"
+#include "play_controls/play_controls.h"
+#include "puzzle/puzzle.h"
+
+#include <memory>
+
+namespace fusefield {
+
+class Program {
+public:
+    explicit Program(std::unique_ptr<RandomSource> random = std::make_unique<ClockRandom>());
+
+    // Runs the first game's start-up and shows the window.
+    void start();
+
+    Puzzle puzzle;
+    Form1 form1;
+    PlayControls controls;
+};
+
+} // namespace fusefield

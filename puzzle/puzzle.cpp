@@ -1,0 +1,142 @@
+// Levels, mine placement, clue generation and the solution test.
+#include "puzzle/puzzle.h"
+
+#include "puzzle/number_text.h"
+
+#include <cmath>
+
+namespace fusefield {
+
+BoardSize presetFor(int level) {
+    switch (level) {
+    case 2:
+        return {10, 10, 15};
+    case 3:
+        return {16, 16, 45};
+    case 4:
+        return {30, 16, 100};
+    default:
+        return {8, 5, 5};
+    }
+}
+
+BoardSize customSize(const CustomTexts& texts) {
+    // Doubles until the end, so that an infinity meets the limits like any other value.
+    double across = std::trunc(readNumber(texts.acr));
+    double down = std::trunc(readNumber(texts.dwn));
+    double mines = std::trunc(readNumber(texts.tm));
+    if (across > maxAcross)
+        across = maxAcross;
+    if (across < 5)
+        across = 8;
+    if (down > maxDown)
+        down = maxDown;
+    if (down < 1)
+        down = 1;
+    if (mines > across * down)
+        mines = across * down;
+    if (mines < 1)
+        mines = 1;
+    return {static_cast<int>(across), static_cast<int>(down), static_cast<int>(mines)};
+}
+
+Puzzle::Puzzle(std::unique_ptr<RandomSource> random) : random_(std::move(random)) {}
+
+void Puzzle::setlevel() {
+    if (module.level == 0)
+        module.level = 1;
+    const BoardSize size = module.level == 5 && customFields_ ? customSize(customFields_())
+                                                              : presetFor(module.level);
+    module.across = size.across;
+    module.down = size.down;
+    module.minecount = size.minecount;
+}
+
+void Puzzle::mineset() {
+    const int across = module.across;
+    const int down = module.down;
+    for (int x = 0; x < across; ++x)
+        for (int y = 0; y < down; ++y)
+            minemap[cellIndex(x, y, across)] = false;
+    const int cells = across * down;
+    for (int placed = 0; placed < module.minecount; ++placed) {
+        int c = 0;
+        do {
+            c = static_cast<int>(random_->next() * cells) + 1;
+        } while (minemap[c]);
+        minemap[c] = true;
+    }
+}
+
+void Puzzle::minecheck() {
+    const int across = module.across;
+    const int down = module.down;
+    // Calls f(neighbour index) for each neighbour that exists, in the fixed order of the rules.
+    const auto forNeighbours = [across, down](int x, int y, auto&& f) {
+        const int t = cellIndex(x, y, across);
+        const bool left = x > 0;
+        const bool right = x < across - 1;
+        const bool up = y > 0;
+        const bool below = y < down - 1;
+        if (left)
+            f(t - 1);
+        if (right)
+            f(t + 1);
+        if (up)
+            f(t - across);
+        if (below)
+            f(t + across);
+        if (left && up)
+            f(t - across - 1);
+        if (left && below)
+            f(t + across - 1);
+        if (right && up)
+            f(t - across + 1);
+        if (right && below)
+            f(t + across + 1);
+    };
+
+    for (int x = 0; x < across; ++x) {
+        for (int y = 0; y < down; ++y) {
+            const int t = cellIndex(x, y, across);
+            if (minemap[t])
+                continue;
+            int count = 0;
+            forNeighbours(x, y, [&](int n) { count += minemap[n] ? 1 : 0; });
+            cluemap[t] = count;
+        }
+    }
+
+    // Later mine cells are read as they stand: a slot not yet written this game still holds
+    // what an earlier game left there.
+    for (int x = 0; x < across; ++x) {
+        for (int y = 0; y < down; ++y) {
+            const int t = cellIndex(x, y, across);
+            if (!minemap[t])
+                continue;
+            int sum = 0;
+            int n = 0;
+            forNeighbours(x, y, [&](int m) {
+                sum += cluemap[m];
+                ++n;
+            });
+            int clue = static_cast<int>(std::floor(static_cast<double>(sum) / n + 0.5));
+            const int k = static_cast<int>(10 * random_->next());
+            if (k < 3 && clue > 0)
+                --clue;
+            if (k > 7 && clue < 8)
+                ++clue;
+            cluemap[t] = clue;
+        }
+    }
+}
+
+bool Puzzle::solved() const {
+    const int cells = cellCount();
+    int matches = 0;
+    for (int n = 1; n <= cells; ++n)
+        matches += flagmap[n] == minemap[n] ? 1 : 0;
+    return matches == cells;
+}
+
+} // namespace fusefield

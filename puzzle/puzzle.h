@@ -1,0 +1,80 @@
+// The whole game state of a run and the routines that set up and judge a board.
+#pragma once
+
+#include "puzzle/random_source.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace fusefield {
+
+inline constexpr int cellSlots = 1000; // slots 0..999; slot 0 is never a cell
+inline constexpr int maxAcross = 37;
+inline constexpr int maxDown = 27;
+
+// Index of the cell in column x and row y; cells are numbered from 1.
+constexpr int cellIndex(int x, int y, int across) { return x + across * y + 1; }
+
+// The three texts of the custom dialog, in the order they are read: width, height, mines.
+struct CustomTexts {
+    std::string acr;
+    std::string dwn;
+    std::string tm;
+};
+
+struct BoardSize {
+    int across = 0;
+    int down = 0;
+    int minecount = 0;
+};
+
+// The preset of level 1..4; level 5 has none.
+BoardSize presetFor(int level);
+
+// Reads the three custom texts and holds them to the board's limits. A fraction is cut toward
+// zero as it is read, before the limits, so the limits always see whole numbers.
+BoardSize customSize(const CustomTexts& texts);
+
+// The values of the program-wide module: they live for the whole run.
+struct Module1 {
+    int across = 0;
+    int down = 0;
+    int minecount = 0; // mines to place at a start; the remaining-mines counter afterwards
+    std::int16_t level = 0;
+};
+
+class Puzzle {
+public:
+    using CustomFields = std::function<CustomTexts()>;
+
+    explicit Puzzle(std::unique_ptr<RandomSource> random);
+
+    // Where level 5 finds its width, height and mine texts.
+    void setCustomFields(CustomFields fields) { customFields_ = std::move(fields); }
+
+    void reseed() { random_->reseed(); }
+    void setlevel();
+    void mineset();
+    void minecheck();
+
+    // True when the flagged cells are exactly the mines.
+    bool solved() const;
+
+    int cellCount() const { return module.across * module.down; }
+
+    Module1 module;
+    std::array<bool, cellSlots> minemap{};
+    std::array<bool, cellSlots> flagmap{};
+    std::array<std::int16_t, cellSlots> markmap{}; // 0 plain, -1 highlighted
+    std::array<int, cellSlots> cluemap{};
+    std::int16_t seconds = 0;
+
+private:
+    std::unique_ptr<RandomSource> random_;
+    CustomFields customFields_;
+};
+
+} // namespace fusefield
