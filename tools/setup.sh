@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 preset=${1:-default}
 
 packages=(build-essential cmake ninja-build qt6-base-dev fonts-dejavu-core
-          xvfb xauth xdotool x11-utils imagemagick strace clang libclang-rt-dev
+          xvfb xauth xdotool libxcb1-dev pkg-config x11-utils imagemagick strace clang libclang-rt-dev
           desktop-file-utils appstream dpkg-dev file)
 missing=()
 for p in "${packages[@]}"; do

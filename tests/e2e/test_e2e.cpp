@@ -1,0 +1,487 @@
+// The real program in a real X server, played with xdotool's pointer and keys and judged by
+// window titles, window sizes and screenshots alone.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstring>
+#include <optional>
+
+namespace {
+
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+QString run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+QString xdotool(const QStringList& arguments) {
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+QImage screenshot() {
+    QProcess process;
+    process.start(QStringLiteral("import"),
+                  {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    process.waitForFinished(20000);
+    return QImage::fromData(process.readAllStandardOutput(), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// Asks the window to close, as a window frame's close button does.
+void requestClose(unsigned window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        xcb_atom_t result = XCB_ATOM_NONE;
+        if (reply != nullptr)
+            result = reply->atom;
+        free(reply);
+        return result;
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+// The running game, seen from outside.
+class Game {
+public:
+    explicit Game(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                  const QString& wrapper = {}, const QStringList& wrapperArguments = {}) {
+        // A private runtime folder, so that nothing is made in a shared one on the game's behalf.
+        QProcessEnvironment withRuntime = environment;
+        withRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        process_.setProcessEnvironment(withRuntime);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (wrapper.isEmpty()) {
+            process_.start(QStringLiteral(FUSEFIELD_BINARY), {});
+        } else {
+            process_.start(wrapper,
+                           wrapperArguments + QStringList{QStringLiteral(FUSEFIELD_BINARY)});
+        }
+        process_.waitForStarted();
+    }
+    ~Game() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    QProcess& process() { return process_; }
+
+    // The visible windows titled exactly so, waiting up to timeoutMs for at least one.
+    QStringList windows(const QString& title, int timeoutMs = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const QString out =
+                xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"),
+                         QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+            const QStringList found = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (!found.isEmpty() || clock.elapsed() > timeoutMs)
+                return found;
+            QThread::msleep(50);
+        }
+    }
+
+    unsigned mainWindow() {
+        if (main_ == 0) {
+            const QStringList found = windows(QStringLiteral("Fusefield"), 20000);
+            main_ = found.isEmpty() ? 0 : found.first().toUInt();
+        }
+        return main_;
+    }
+
+    static Geometry geometryOf(unsigned window) {
+        const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
+                                     QString::number(window)});
+        Geometry g;
+        for (const QString& line : out.split(QLatin1Char('\n'))) {
+            const auto value = line.section(QLatin1Char('='), 1).toInt();
+            if (line.startsWith(QLatin1String("X=")))
+                g.x = value;
+            else if (line.startsWith(QLatin1String("Y=")))
+                g.y = value;
+            else if (line.startsWith(QLatin1String("WIDTH=")))
+                g.width = value;
+            else if (line.startsWith(QLatin1String("HEIGHT=")))
+                g.height = value;
+        }
+        return g;
+    }
+
+    Geometry geometry() { return geometryOf(mainWindow()); }
+
+    // Waits until the main window has the given size (a new board resizes it).
+    bool waitForSize(int width, int height, int timeoutMs = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            const Geometry g = geometry();
+            if (g.width == width && g.height == height)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    void keys(const QString& sequence, unsigned window = 0) {
+        const unsigned target = window != 0 ? window : mainWindow();
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target)});
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), sequence});
+        settle();
+    }
+
+    void type(const QString& text) {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        settle();
+    }
+
+    // A click at a point of the root window with button 1 (left), 2 (middle) or 3 (right).
+    void clickAt(QPoint point, int button) {
+        xdotool({QStringLiteral("mousemove"), QString::number(point.x()),
+                 QString::number(point.y()), QStringLiteral("click"), QString::number(button)});
+        settle();
+    }
+
+    // The height of the menu bar: what the window has above its board area.
+    int menuBarHeight(int rows) { return geometry().height - (16 * rows + 67); }
+
+    // Root coordinates of a point of the client area below the menu bar.
+    QPoint client(QPoint p, int rows) {
+        const Geometry g = geometry();
+        return {g.x + p.x(), g.y + menuBarHeight(rows) + p.y()};
+    }
+    QPoint cellCentre(int x, int y, int rows) { return client({16 * x + 20, 16 * y + 63}, rows); }
+    QRect cellRect(int x, int y, int rows) {
+        return {client({16 * x + 12, 16 * y + 55}, rows), QSize(16, 16)};
+    }
+
+    static void settle() { QThread::msleep(150); }
+
+private:
+    QTemporaryDir runtime_;
+    QProcess process_;
+    unsigned main_ = 0;
+};
+
+bool sameRegion(const QImage& a, const QImage& b, const QRect& r) {
+    return a.copy(r) == b.copy(r);
+}
+
+int countColour(const QImage& image, const QRect& r, QRgb colour) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class EndToEnd : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startsCentredAsBeginner();
+    void leftHighlightsAndRightFlags();
+    void showThenFlagTheMinesSolves();
+    void faceStartsNewBoardAndRecentres();
+    void levelShortcutsSizeTheBoard_data();
+    void levelShortcutsSizeTheBoard();
+    void customFieldBuildsTheLargestBoard();
+    void menusOpenWithTheMouse();
+    void exitShortcutEndsTheProgram();
+    void closingTheWindowEndsTheProgram_data();
+    void closingTheWindowEndsTheProgram();
+    void touchesNoFile();
+};
+
+void EndToEnd::startsCentredAsBeginner() {
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const Geometry g = game.geometry();
+    QCOMPARE(g.width, 152);
+    const int menuBar = game.menuBarHeight(5);
+    QVERIFY2(menuBar > 10 && menuBar < 60, qPrintable(QString::number(menuBar)));
+    QVERIFY(qAbs(g.x - (1280 - g.width) / 2) <= 1);
+    QVERIFY(qAbs(g.y - (1024 - g.height) / 2) <= 1);
+}
+
+void EndToEnd::leftHighlightsAndRightFlags() {
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const QImage before = screenshot();
+    const QRect minesDigits(game.client({18, 17}, 5), QSize(37, 21));
+    const QRect first = game.cellRect(0, 0, 5);
+    const QRect second = game.cellRect(3, 2, 5);
+
+    game.clickAt(game.cellCentre(0, 0, 5), 1);
+    game.clickAt(game.cellCentre(3, 2, 5), 3);
+    QThread::msleep(200);
+    const QImage after = screenshot();
+
+    // A highlighted cell turns yellow; a flagged one rises with a red pennant.
+    QVERIFY(countColour(before, first, qRgb(255, 255, 0)) == 0);
+    QVERIFY(countColour(after, first, qRgb(255, 255, 0)) > 100);
+    QCOMPARE(after.pixel(second.topLeft()) & 0xFFFFFF, 0xFFFFFFu);
+    QVERIFY(countColour(after, second, qRgb(255, 0, 0)) > 4);
+    QVERIFY(!sameRegion(before, after, minesDigits));
+
+    // A second right click takes the flag away again and the counter returns.
+    game.clickAt(game.cellCentre(3, 2, 5), 3);
+    QThread::msleep(200);
+    const QImage again = screenshot();
+    QVERIFY(sameRegion(before, again, second));
+    QVERIFY(sameRegion(before, again, minesDigits));
+}
+
+void EndToEnd::showThenFlagTheMinesSolves() {
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const QImage before = screenshot();
+    game.keys(QStringLiteral("ctrl+s"));
+    QThread::msleep(200);
+    const QImage shown = screenshot();
+
+    // Show marks every mine when nothing is flagged yet: the marked cells are the solution.
+    QList<QPoint> mines;
+    for (int x = 0; x < 8; ++x)
+        for (int y = 0; y < 5; ++y)
+            if (!sameRegion(before, shown, game.cellRect(x, y, 5)))
+                mines.append({x, y});
+    QCOMPARE(mines.size(), 5);
+
+    for (const QPoint& m : mines)
+        game.clickAt(game.cellCentre(m.x(), m.y(), 5), 3);
+    const QStringList boxes = game.windows(QStringLiteral("Congratulations!"));
+    QCOMPARE(boxes.size(), 1);
+
+    // The clock has stopped: the seconds digits hold still.
+    const QRect secondsDigits(game.client({16 * 8 - 33, 17}, 5), QSize(37, 21));
+    const QImage stopped = screenshot();
+    QThread::msleep(2200);
+    QVERIFY(sameRegion(stopped, screenshot(), secondsDigits));
+
+    game.keys(QStringLiteral("Return"), boxes.first().toUInt());
+    QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Congratulations!"), 0).isEmpty(), 5000);
+    QCOMPARE(game.process().state(), QProcess::Running);
+}
+
+void EndToEnd::faceStartsNewBoardAndRecentres() {
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const Geometry centred = game.geometry();
+    xdotool({QStringLiteral("windowmove"), QString::number(game.mainWindow()), QStringLiteral("10"),
+             QStringLiteral("20")});
+    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().x, 10, 5000);
+    // Flag a cell so that the new board is seen to start clean.
+    game.clickAt(game.cellCentre(2, 2, 5), 3);
+    const QRect flagged = game.cellRect(2, 2, 5);
+    QVERIFY(countColour(screenshot(), flagged, qRgb(255, 0, 0)) > 4);
+
+    game.clickAt(game.client({8 * 8 - 1 + 12, 15 + 12}, 5), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().x, centred.x, 5000);
+    QCOMPARE(game.geometry().y, centred.y);
+    QThread::msleep(200);
+    // Only the raised flag has a white corner; a new board's cells are all flat.
+    QVERIFY((screenshot().pixel(flagged.topLeft()) & 0xFFFFFF) != 0xFFFFFFu);
+}
+
+void EndToEnd::levelShortcutsSizeTheBoard_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::newRow("Ctrl+I") << QStringLiteral("ctrl+i") << 10 << 10;
+    QTest::newRow("Ctrl+E") << QStringLiteral("ctrl+e") << 16 << 16;
+    QTest::newRow("Ctrl+M") << QStringLiteral("ctrl+m") << 30 << 16;
+    QTest::newRow("Ctrl+M then Ctrl+B") << QStringLiteral("ctrl+m ctrl+b") << 8 << 5;
+    QTest::newRow("Ctrl+E then F2") << QStringLiteral("ctrl+e F2") << 16 << 16;
+}
+
+void EndToEnd::levelShortcutsSizeTheBoard() {
+    QFETCH(QString, keys);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const int menuBar = game.menuBarHeight(5);
+    for (const QString& key : keys.split(QLatin1Char(' ')))
+        game.keys(key);
+    QVERIFY(game.waitForSize(16 * across + 24, 16 * down + 67 + menuBar));
+    const Geometry g = game.geometry();
+    QVERIFY(qAbs(g.x - (1280 - g.width) / 2) <= 1);
+}
+
+void EndToEnd::customFieldBuildsTheLargestBoard() {
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const int menuBar = game.menuBarHeight(5);
+    game.keys(QStringLiteral("ctrl+c"));
+    const QStringList dialogs = game.windows(QStringLiteral("Custom Field"));
+    QCOMPARE(dialogs.size(), 1);
+    const unsigned dialog = dialogs.first().toUInt();
+    const Geometry d = Game::geometryOf(dialog);
+    QCOMPARE(d.width, 225);
+    QCOMPARE(d.height, 110);
+
+    // The access keys lead to the fields; what was there is replaced by the player's text.
+    game.keys(QStringLiteral("alt+w"), dialog);
+    game.keys(QStringLiteral("ctrl+a"), dialog);
+    game.type(QStringLiteral("100"));
+    game.keys(QStringLiteral("alt+h"), dialog);
+    game.keys(QStringLiteral("ctrl+a"), dialog);
+    game.type(QStringLiteral("27"));
+    game.keys(QStringLiteral("alt+m"), dialog);
+    game.keys(QStringLiteral("ctrl+a"), dialog);
+    game.type(QStringLiteral("999"));
+    game.clickAt({d.x + 142 + 36, d.y + 16 + 10}, 1);
+
+    QVERIFY(game.waitForSize(16 * 37 + 24, 16 * 27 + 67 + menuBar));
+    QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Custom Field"), 0).isEmpty(), 5000);
+}
+
+void EndToEnd::menusOpenWithTheMouse() {
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const Geometry g = game.geometry();
+    const int menuBar = game.menuBarHeight(5);
+    const QImage closed = screenshot();
+
+    // The Game menu drops below its title in the menu bar.
+    game.clickAt({g.x + 16, g.y + menuBar / 2}, 1);
+    QThread::msleep(300);
+    const QImage open = screenshot();
+    const QRect below(g.x, g.y + g.height, 150, 150);
+    QVERIFY(!sameRegion(closed, open, below));
+
+    // From there the arrow keys move to Help, whose first entry is How to Play.
+    game.keys(QStringLiteral("Right"));
+    game.keys(QStringLiteral("Return"));
+    const QStringList boxes = game.windows(QStringLiteral("Fusefield"));
+    QTRY_COMPARE_WITH_TIMEOUT(game.windows(QStringLiteral("Fusefield")).size(), 2, 5000);
+    unsigned box = 0;
+    for (const QString& w : game.windows(QStringLiteral("Fusefield")))
+        if (w.toUInt() != game.mainWindow())
+            box = w.toUInt();
+    QVERIFY(box != 0);
+    game.keys(QStringLiteral("Return"), box);
+    QTRY_COMPARE_WITH_TIMEOUT(game.windows(QStringLiteral("Fusefield"), 0).size(), 1, 5000);
+    QCOMPARE(game.process().state(), QProcess::Running);
+}
+
+void EndToEnd::exitShortcutEndsTheProgram() {
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    game.keys(QStringLiteral("ctrl+x"));
+    QVERIFY(game.process().waitForFinished(10000));
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.process().exitCode(), 0);
+}
+
+void EndToEnd::closingTheWindowEndsTheProgram_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("no dialog") << QString();
+    QTest::newRow("dialog shown") << QStringLiteral("ctrl+c");
+    QTest::newRow("dialog hidden by OK") << QStringLiteral("ctrl+c ok");
+}
+
+void EndToEnd::closingTheWindowEndsTheProgram() {
+    QFETCH(QString, before);
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    for (const QString& step : before.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("ok")) {
+            const QStringList dialogs = game.windows(QStringLiteral("Custom Field"));
+            QCOMPARE(dialogs.size(), 1);
+            const Geometry d = Game::geometryOf(dialogs.first().toUInt());
+            game.clickAt({d.x + 142 + 36, d.y + 16 + 10}, 1);
+            QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Custom Field"), 0).isEmpty(),
+                                     5000);
+        } else {
+            game.keys(step);
+            QCOMPARE(game.windows(QStringLiteral("Custom Field")).size(), 1);
+        }
+    }
+    requestClose(game.mainWindow());
+    QVERIFY(game.process().waitForFinished(10000));
+    QCOMPARE(game.process().exitCode(), 0);
+}
+
+void EndToEnd::touchesNoFile() {
+    QTemporaryDir home;
+    QTemporaryDir work;
+    QVERIFY(home.isValid() && work.isValid());
+    const QString trace = work.filePath(QStringLiteral("trace"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        environment.remove(QString::fromLatin1(name));
+    {
+        Game game(environment, QStringLiteral("strace"),
+                  {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+                   QStringLiteral("trace=open,openat,creat,mkdir,mkdirat,rename,unlink"),
+                   QStringLiteral("-o"), trace});
+        QVERIFY(game.mainWindow() != 0);
+        game.clickAt(game.cellCentre(1, 1, 5), 3);
+        game.clickAt(game.cellCentre(2, 1, 5), 1);
+        game.keys(QStringLiteral("ctrl+s"));
+        game.keys(QStringLiteral("ctrl+x"));
+        QVERIFY(game.process().waitForFinished(20000));
+    }
+    QCOMPARE(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList());
+
+    QFile log(trace);
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    const QRegularExpression writing(
+        QStringLiteral("O_WRONLY|O_RDWR|O_CREAT|creat\\(|mkdir|rename|unlink"));
+    const QRegularExpression path(QStringLiteral("\"([^\"]*)\""));
+    QStringList written;
+    for (const QString& line : QString::fromLocal8Bit(log.readAll()).split(QLatin1Char('\n'))) {
+        if (!writing.match(line).hasMatch() || line.contains(QLatin1String("= -1")))
+            continue;
+        const QString target = path.match(line).captured(1);
+        // Devices are the X server's and the terminal's, not files.
+        if (target.startsWith(QLatin1String("/dev/")))
+            continue;
+        written.append(line);
+    }
+    QVERIFY2(written.isEmpty(), qPrintable(written.join(QLatin1Char('\n'))));
+}
+
+QTEST_GUILESS_MAIN(EndToEnd)
+#include "test_e2e.moc"
