@@ -1,8 +1,8 @@
 // Locale-free number reading for the custom field texts.
 #include "puzzle/number_text.h"
 
-#include <charconv>
 #include <algorithm>
+#include <charconv>
 #include <limits>
 #include <system_error>
 
@@ -10,7 +10,9 @@ namespace fusefield {
 
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // Length of the longest prefix of s that forms a number; the exponent counts only when at
 // least one digit follows its letter and sign.
@@ -44,7 +46,6 @@ std::size_t numberLength(const std::string& s) {
     }
     return i;
 }
-
 
 // Roughly log10 of an unsigned decimal number in E notation: enough to tell a number too
 // large for a double from one too small, which is all an out-of-range reading needs.
@@ -87,9 +88,11 @@ double readNumber(std::string_view text) {
     const std::size_t length = numberLength(s);
     if (length == 0)
         return 0.0;
+    // One exponent letter for the rest of the reading: from_chars knows no D, and the range
+    // check below looks for a lower-case e.
     std::string number = s.substr(0, length);
     for (char& c : number) {
-        if (c == 'd' || c == 'D')
+        if (c == 'd' || c == 'D' || c == 'E')
             c = 'e';
     }
     // from_chars takes no leading plus sign.

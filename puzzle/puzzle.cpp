@@ -45,8 +45,10 @@ Puzzle::Puzzle(std::unique_ptr<RandomSource> random) : random_(std::move(random)
 void Puzzle::setlevel() {
     if (module.level == 0)
         module.level = 1;
-    const BoardSize size = module.level == 5 && customFields_ ? customSize(customFields_())
-                                                              : presetFor(module.level);
+    // Without a dialog to read, a custom game sees three empty fields.
+    const BoardSize size = module.level == 5
+                               ? customSize(customFields_ ? customFields_() : CustomTexts{})
+                               : presetFor(module.level);
     module.across = size.across;
     module.down = size.down;
     module.minecount = size.minecount;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace fusefield {
 
@@ -16,7 +17,9 @@ inline constexpr int maxAcross = 37;
 inline constexpr int maxDown = 27;
 
 // Index of the cell in column x and row y; cells are numbered from 1.
-constexpr int cellIndex(int x, int y, int across) { return x + across * y + 1; }
+constexpr int cellIndex(int x, int y, int across) {
+    return x + across * y + 1;
+}
 
 // The three texts of the custom dialog, in the order they are read: width, height, mines.
 struct CustomTexts {

@@ -11,7 +11,9 @@ void ClockRandom::reseed() {
         std::chrono::duration_cast<std::chrono::nanoseconds>(now).count()));
 }
 
-double ClockRandom::next() { return unitInterval(engine_()); }
+double ClockRandom::next() {
+    return unitInterval(engine_());
+}
 
 double unitInterval(std::uint64_t bits) {
     // 53 bits fit a double exactly, so the largest result is 1 - 2^-53, never 1.
