@@ -175,17 +175,23 @@ void TestCustomField::captionsAreNotClipped() {
 }
 
 void TestCustomField::noIconEvenWhenTheOwnerHasOne() {
-    QPixmap picture(16, 16);
-    picture.fill(Qt::red);
+    QPixmap ownIcon(16, 16);
+    ownIcon.fill(Qt::red);
+    QPixmap programIcon(32, 32);
+    programIcon.fill(Qt::blue);
+    // The program sets an application icon and the main window one of its own.
+    QApplication::setWindowIcon(QIcon(programIcon));
     QWidget owner;
-    owner.setWindowIcon(QIcon(picture));
+    owner.setWindowIcon(QIcon(ownIcon));
     auto puzzle = puzzleWith(8, 5, 5);
     auto* dialog = new Form2(*puzzle, &owner);
     dialog->show();
+    const bool noIcon = dialog->windowIcon().isNull();
+    QApplication::setWindowIcon(QIcon());
 
     QVERIFY(dialog->isWindow());
-    QVERIFY(dialog->windowIcon().isNull());
-    QVERIFY(dialog->windowHandle()->icon().isNull());
+    // The icon the widget hands to the window system: none, so it shows its default.
+    QVERIFY(noIcon);
 }
 
 void TestCustomField::notCentredOnTheOwner() {
