@@ -59,9 +59,13 @@ public:
 
 private:
     std::map<int, QImage> images_;
+    // Pixmaps need a running GUI application, so they are made on first use.
     mutable std::map<int, QPixmap> pixmaps_;
     QImage initialFace_;
     mutable QPixmap initialFacePixmap_;
+    // Returned for an unknown ID in release builds, where the assertion is gone.
+    QImage missing_;
+    QPixmap missingPixmap_;
 };
 
 } // namespace fusefield

@@ -1,0 +1,209 @@
+// The board's cells: flat numbered cells, their highlighted twins, the flag, mine and cross.
+#include "images/picture_builders.h"
+#include "images/pixel_art.h"
+
+#include <array>
+#include <cassert>
+#include <string_view>
+
+namespace fusefield::pictures {
+
+using namespace pixelart;
+
+namespace {
+
+constexpr int cellSize = 16;
+
+// The numbers 1 to 8, 7 x 10 with 2-pixel strokes; they sit at column 4, row 3 of the cell.
+constexpr QPoint glyphAt{4, 3};
+constexpr std::string_view glyphs[8][10] = {
+    {
+        "...##..",
+        "..###..",
+        ".####..",
+        "...##..",
+        "...##..",
+        "...##..",
+        "...##..",
+        "...##..",
+        ".######",
+        ".######",
+    },
+    {
+        ".#####.",
+        "#######",
+        "##...##",
+        "....###",
+        "..####.",
+        ".####..",
+        "###....",
+        "##.....",
+        "#######",
+        "#######",
+    },
+    {
+        "######.",
+        "#######",
+        ".....##",
+        ".....##",
+        "..####.",
+        "..####.",
+        ".....##",
+        ".....##",
+        "#######",
+        "######.",
+    },
+    {
+        "...###.",
+        "..####.",
+        ".##.##.",
+        "##..##.",
+        "#######",
+        "#######",
+        "....##.",
+        "....##.",
+        "....##.",
+        "....##.",
+    },
+    {
+        "#######",
+        "#######",
+        "##.....",
+        "######.",
+        "#######",
+        ".....##",
+        ".....##",
+        "##...##",
+        "#######",
+        ".#####.",
+    },
+    {
+        "..####.",
+        ".#####.",
+        "###....",
+        "##.....",
+        "######.",
+        "#######",
+        "##...##",
+        "##...##",
+        "#######",
+        ".#####.",
+    },
+    {
+        "#######",
+        "#######",
+        ".....##",
+        "....##.",
+        "....##.",
+        "...##..",
+        "...##..",
+        "..##...",
+        "..##...",
+        "..##...",
+    },
+    {
+        ".#####.",
+        "#######",
+        "##...##",
+        "##...##",
+        ".#####.",
+        "#######",
+        "##...##",
+        "##...##",
+        "#######",
+        ".#####.",
+    },
+};
+
+constexpr std::array<QRgb, 9> numberColour = {
+    colour::silver, // 0 draws nothing
+    colour::blue,   colour::green, colour::red,    colour::navy,
+    colour::maroon, colour::teal,  colour::purple, colour::black,
+};
+
+// A red pennant pointing left on a thin pole with a foot, for the raised cell.
+constexpr std::string_view flagArt[] = {
+    "................", "................", "................", ".....RRK........",
+    "...RRRRK........", "..RRRRRK........", "...MMRRK........", ".....MMK........",
+    ".......K........", ".......K........", ".......K........", ".....KKKKK......",
+    "...KKKKKKKKK....", "................", "................", "................",
+};
+
+// A mine: a disc with four spikes, four diagonal points and one highlight pixel.
+constexpr std::string_view mineArt[] = {
+    "................", ".......K........", ".......K........", "...K.KKKKK.K....",
+    "....KKKKKKK.....", "...KKWKKKKKK....", "...KKKKKKKKK....", ".KKKKKKKKKKKKK..",
+    "...KKKKKKKKK....", "...KKKKKKKKK....", "....KKKKKKK.....", "...K.KKKKK.K....",
+    ".......K........", ".......K........", "................", "................",
+};
+
+// A cross, each stroke darkened along its lower edge.
+constexpr std::string_view crossArt[] = {
+    "................", "................", ".MRR.......RRM..", "..MRR.....RRM...",
+    "...MRR...RRM....", "....MRR.RRM.....", ".....MRRRM......", "......RRR.......",
+    ".....RRMRR......", "....RRM.MRR.....", "...RRM...MRR....", "..RRM.....MRR...",
+    ".RRM.......MRR..", "................", "................", "................",
+};
+
+// The flat ground every unflagged cell stands on: silver with a dotted black line down the
+// right edge and along the bottom, so that neighbouring cells draw a dotted grid.
+QImage flatCell() {
+    QImage image(cellSize, cellSize, QImage::Format_RGB32);
+    image.fill(colour::silver);
+    for (int i = 1; i < cellSize; i += 2) {
+        image.setPixel(cellSize - 1, i, colour::black);
+        image.setPixel(i, cellSize - 1, colour::black);
+    }
+    return image;
+}
+
+// The raised cell of a flag: white light at top and left, grey and black shadow at bottom
+// and right.
+QImage raisedCell() {
+    QImage image(cellSize, cellSize, QImage::Format_RGB32);
+    image.fill(colour::silver);
+    fill(image, 0, 0, cellSize - 1, 1, colour::white);
+    fill(image, 0, 0, 1, cellSize - 1, colour::white);
+    fill(image, 1, cellSize - 2, cellSize - 2, 1, colour::grey);
+    fill(image, cellSize - 2, 1, 1, cellSize - 2, colour::grey);
+    fill(image, 0, cellSize - 1, cellSize, 1, colour::black);
+    fill(image, cellSize - 1, 0, 1, cellSize, colour::black);
+    return image;
+}
+
+QImage numberedCell(int number) {
+    QImage image = flatCell();
+    if (number > 0)
+        paintMask(image, glyphAt, glyphs[number - 1], numberColour[number]);
+    return image;
+}
+
+} // namespace
+
+QImage cell(int id) {
+    if (id >= 300 && id <= 308)
+        return numberedCell(id - 300);
+    if (id >= 1300 && id <= 1308) {
+        // The highlighted cell is the plain one with its silver turned yellow, nothing else.
+        QImage image = numberedCell(id - 1300);
+        recolour(image, colour::silver, colour::yellow);
+        return image;
+    }
+    QImage image = id == 401 ? raisedCell() : flatCell();
+    switch (id) {
+    case 401:
+        paintArt(image, {0, 0}, flagArt);
+        break;
+    case 402:
+        paintArt(image, {0, 0}, mineArt);
+        break;
+    case 404:
+        paintArt(image, {0, 0}, crossArt);
+        break;
+    default:
+        assert(false && "not a cell picture");
+    }
+    return image;
+}
+
+} // namespace fusefield::pictures

@@ -1,0 +1,106 @@
+// The bevelled frame around the board and the black panels of the counters.
+#include "images/picture_builders.h"
+#include "images/pixel_art.h"
+
+#include <cassert>
+
+namespace fusefield::pictures {
+
+using namespace pixelart;
+
+namespace {
+
+// The three stretched pieces fix the profiles; the end and corner pieces continue them.
+// Where a light edge meets a dark one the corner is cut by a diagonal of one-pixel steps,
+// the horizontal edge keeping the pixels on the diagonal.
+
+// Top band, one column stretched across the board: the raised outer edge, the sunken strip
+// of the counters and the face, and the top edge of the sunken board.
+constexpr Run band[] = {
+    {3, "W"}, {6, "S"}, {2, "D"}, {33, "S"}, {2, "W"}, {6, "S"}, {3, "D"},
+};
+
+// Side wall, one row stretched down the board. On the left wall the white is the outer edge;
+// on the right wall it is the board's edge, so one picture serves both.
+constexpr Run wall[] = {
+    {1, "WWWSSSSSSDDD"},
+};
+
+// Bottom edge, one column: the board's bottom edge, the frame, the outer edge.
+constexpr Run bottom[] = {
+    {3, "W"},
+    {6, "S"},
+    {3, "D"},
+};
+
+// Left end of the top band, with the left end of the counter strip.
+constexpr Run bandLeft[] = {
+    {3, "WWWWWWWWWWWW"}, {6, "WWWSSSSSSSSS"}, {2, "WWWSSSSSSDDD"}, {33, "WWWSSSSSSDDS"},
+    {1, "WWWSSSSSSDWW"}, {1, "WWWSSSSSSWWW"}, {6, "WWWSSSSSSSSS"}, {3, "WWWSSSSSSDDD"},
+};
+
+// Right end of the top band, with the right end of the counter strip and the board's
+// top right corner.
+constexpr Run bandRight[] = {
+    {1, "WWWWWWWWWWWW"}, {1, "WWWWWWWWWWWD"}, {1, "WWWWWWWWWWDD"},  {6, "SSSSSSSSSDDD"},
+    {1, "DDDSSSSSSDDD"}, {1, "DDWSSSSSSDDD"}, {33, "SWWSSSSSSDDD"}, {2, "WWWSSSSSSDDD"},
+    {6, "SSSSSSSSSDDD"}, {1, "DDDSSSSSSDDD"}, {1, "DDWSSSSSSDDD"},  {1, "DWWSSSSSSDDD"},
+};
+
+// Bottom left corner: the board's corner at the top right, the outer corner at the bottom
+// left.
+constexpr Run cornerLeft[] = {
+    {1, "WWWSSSSSSDDW"}, {1, "WWWSSSSSSDWW"}, {1, "WWWSSSSSSWWW"}, {6, "WWWSSSSSSSSS"},
+    {1, "WWDDDDDDDDDD"}, {1, "WDDDDDDDDDDD"}, {1, "DDDDDDDDDDDD"},
+};
+
+// Bottom right corner: light meets light and dark meets dark, so no diagonal is needed.
+constexpr Run cornerRight[] = {
+    {3, "WWWSSSSSSDDD"},
+    {6, "SSSSSSSSSDDD"},
+    {3, "DDDDDDDDDDDD"},
+};
+
+// The black panel under three counter digits, sunk by a one-pixel edge whose two mixed
+// corners are silver.
+QImage panel() {
+    constexpr int width = 41;
+    constexpr int height = 25;
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(colour::black);
+    fill(image, 0, 0, width, 1, colour::grey);
+    fill(image, 0, 0, 1, height, colour::grey);
+    fill(image, 1, height - 1, width - 1, 1, colour::white);
+    fill(image, width - 1, 1, 1, height - 1, colour::white);
+    image.setPixel(width - 1, 0, colour::silver);
+    image.setPixel(0, height - 1, colour::silver);
+    return image;
+}
+
+} // namespace
+
+QImage framePiece(int id) {
+    switch (id) {
+    case 500:
+        return panel();
+    case 501:
+        return fromRuns(bandLeft);
+    case 502:
+        return fromRuns(bandRight);
+    case 503:
+        return fromRuns(band);
+    case 504:
+        return fromRuns(cornerLeft);
+    case 505:
+        return fromRuns(cornerRight);
+    case 506:
+        return fromRuns(bottom);
+    case 507:
+        return fromRuns(wall);
+    default:
+        assert(false && "not a frame picture");
+        return {};
+    }
+}
+
+} // namespace fusefield::pictures

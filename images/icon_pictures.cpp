@@ -1,0 +1,62 @@
+// The window icon, a smiling face at two sizes, and the program icon.
+#include "images/picture_builders.h"
+#include "images/pixel_art.h"
+
+#include <QPainter>
+
+#include <cassert>
+#include <string_view>
+
+namespace fusefield::pictures {
+
+using namespace pixelart;
+
+namespace {
+
+// Lit from the top left: a white glint above the left eye, olive shade on the lower right.
+constexpr std::string_view icon32[] = {
+    "............KKKKKKKK............", ".........KKKYYYYYYYYKKK.........",
+    ".......KKYYYYYYYYYYYYYYKK.......", "......KYYYYYYYYYYYYYYYYYYK......",
+    ".....KYYYYYYYYYYYYYYYYYYYYK.....", "....KYYYYWWWYYYYYYYYYYYYYYYK....",
+    "...KYYYWWYYYYYYYYYYYYYYYYYYYK...", "..KYYYWYYYYYYYYYYYYYYYYYYYYYYK..",
+    "..KYYWYYYYYYYYYYYYYYYYYYYYYYYK..", ".KYYYWYYYYKKYYYYYYYYKKYYYYYYYYK.",
+    ".KYYYYYYYKKKKYYYYYYKKKKYYYYYYYK.", ".KYYYYYYYKKKKYYYYYYKKKKYYYYYYYK.",
+    "KYYYYYYYYKKKKYYYYYYKKKKYYYYYYOOK", "KYYYYYYYYKKKKYYYYYYKKKKYYYYYYOOK",
+    "KYYYYYYYYYKKYYYYYYYYKKYYYYYYYOOK", "KYYYYYYYYYYYYYYYYYYYYYYYYYYYYOOK",
+    "KYYYYYYYYYYYYYYYYYYYYYYYYYYYYOOK", "KYYYYYYYYYYYYYYYYYYYYYYYYYYYYOOK",
+    "KYYYYYYKYYYYYYYYYYYYYYYYKYYYYOOK", "KYYYYYYKKYYYYYYYYYYYYYYKKYYYYOOK",
+    ".KYYYYYYKKYYYYYYYYYYYYKKYYYYOOK.", ".KYYYYYYYKKKYYYYYYYYKKKYYYYYOOK.",
+    ".KYYYYYYYYYKKKKKKKKKKYYYYYYOOOK.", "..KYYYYYYYYYYKKKKKKYYYYYYYYOOK..",
+    "..KYYYYYYYYYYYYYYYYYYYYYYYOOOK..", "...KYYYYYYYYYYYYYYYYYYYYYOOOK...",
+    "....KYYYYYYYYYYYYYYYYYYYOOOK....", ".....KYYYYYYYYYYYYYYYYOOOOK.....",
+    "......KYYYYYYYYYYYYYOOOOOK......", ".......KKYYYOOOOOOOOOOOKK.......",
+    ".........KKKOOOOOOOOKKK.........", "............KKKKKKKK............",
+};
+
+constexpr std::string_view icon16[] = {
+    ".....KKKKKK.....", "...KKYYYYYYKK...", "..KYWYYYYYYYYK..", ".KYWYYYYYYYYYYK.",
+    ".KYYKKYYYYKKYYK.", "KYYYKKYYYYKKYYYK", "KYYYKKYYYYKKYYOK", "KYYYYYYYYYYYYYOK",
+    "KYYYYYYYYYYYYYOK", "KYYKYYYYYYYYKYOK", "KYYYKYYYYYYKYYOK", ".KYYYKKKKKKYYOK.",
+    ".KYYYYYYYYYYYOK.", "..KYYYYYYYYOOK..", "...KKYOOOOOKK...", ".....KKKKKK.....",
+};
+
+} // namespace
+
+QImage windowIcon(int size) {
+    assert(size == 16 || size == 32);
+    return size == 16 ? fromArt(icon16) : fromArt(icon32);
+}
+
+QImage programIcon(const QImage& one, const QImage& flag, const QImage& yellowTwo,
+                   const QImage& three) {
+    // A corner of a board in play: true clues, a flagged fake and a highlighted note.
+    QImage image(32, 32, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    painter.drawImage(0, 0, one);
+    painter.drawImage(16, 0, flag);
+    painter.drawImage(0, 16, yellowTwo);
+    painter.drawImage(16, 16, three);
+    return image;
+}
+
+} // namespace fusefield::pictures

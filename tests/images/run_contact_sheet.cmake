@@ -1,0 +1,13 @@
+# Runs the contact sheet tool and checks that it wrote a PNG file.
+file(REMOVE "${OUTPUT}")
+execute_process(COMMAND "${SHEET}" "${OUTPUT}" RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "contact sheet tool failed: ${result}")
+endif()
+if(NOT EXISTS "${OUTPUT}")
+    message(FATAL_ERROR "no contact sheet at ${OUTPUT}")
+endif()
+file(READ "${OUTPUT}" signature LIMIT 8 HEX)
+if(NOT signature STREQUAL "89504e470d0a1a0a")
+    message(FATAL_ERROR "${OUTPUT} is not a PNG file")
+endif()
