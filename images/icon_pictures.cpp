@@ -51,6 +51,7 @@ QImage programIcon(const QImage& one, const QImage& flag, const QImage& yellowTw
                    const QImage& three) {
     // A corner of a board in play: true clues, a flagged fake and a highlighted note.
     QImage image(32, 32, QImage::Format_ARGB32);
+    image.fill(colour::transparent);
     QPainter painter(&image);
     painter.drawImage(0, 0, one);
     painter.drawImage(16, 0, flag);
