@@ -9,6 +9,9 @@ int main(int argc, char* argv[]) {
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fusefield"));
+    QApplication::setApplicationVersion(QStringLiteral(FUSEFIELD_VERSION));
+    // Lets the task bar find the menu entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(FUSEFIELD_APP_ID));
     fusefield::Program program;
     QApplication::setWindowIcon(program.form1.images().programIcon());
     program.start();

@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# The Debian package builds, holds exactly the installed files under /usr and declares what apt
+# needs to install it: name, version, section, maintainer and the libraries it links.
+# Usage: package.sh BUILD_DIR WORK_DIR VERSION
+set -euo pipefail
+build=$1 work=$2 version=$3
+rm -rf "$work"
+mkdir -p "$work"
+cpack --config "$build/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; exit 1; }
+
+arch=$(dpkg --print-architecture)
+deb=$work/fusefield_${version}_${arch}.deb
+[ -f "$deb" ] || { echo "FAIL: no $deb; made:"; ls "$work"; exit 1; }
+failed=0
+fail() { echo "FAIL: $*"; failed=1; }
+
+expected=$(LC_ALL=C sort <<'LIST'
+./usr/bin/fusefield
+./usr/share/applications/io.github.fusefield.Fusefield.desktop
+./usr/share/doc/fusefield/LICENSE
+./usr/share/icons/hicolor/128x128/apps/io.github.fusefield.Fusefield.png
+./usr/share/icons/hicolor/16x16/apps/io.github.fusefield.Fusefield.png
+./usr/share/icons/hicolor/256x256/apps/io.github.fusefield.Fusefield.png
+./usr/share/icons/hicolor/32x32/apps/io.github.fusefield.Fusefield.png
+./usr/share/icons/hicolor/48x48/apps/io.github.fusefield.Fusefield.png
+./usr/share/icons/hicolor/64x64/apps/io.github.fusefield.Fusefield.png
+./usr/share/metainfo/io.github.fusefield.Fusefield.metainfo.xml
+LIST
+)
+actual=$(dpkg-deb -c "$deb" | awk '$1 !~ /^d/ { print $6 }' | LC_ALL=C sort)
+if [ "$actual" != "$expected" ]; then
+    fail "package contents differ (- expected, + packaged):"
+    diff <(echo "$expected") <(echo "$actual") || true
+fi
+
+field() { dpkg-deb -f "$deb" "$1"; }
+[ "$(field Package)" = fusefield ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)'"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)'"
+[ "$(field Section)" = games ] || fail "Section is '$(field Section)'"
+[[ "$(field Maintainer)" =~ ^[^\<]+\ \<[^@\>]+@[^\>]+\>$ ]] ||
+    fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
+[ -n "$(field Description)" ] || fail "no Description"
+# dpkg-shlibdeps found the libraries the program links, and the platform plugins are added.
+depends=$(field Depends)
+for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
+    [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]] ||
+        fail "Depends lacks $dep: $depends"
+done
+exit $failed
