@@ -18,14 +18,17 @@ double ScriptedRandom::next() {
     return fallback_;
 }
 
-ScriptedProgram::ScriptedProgram(const QString& firstBoard)
-    : ScriptedProgram(std::make_unique<ScriptedRandom>(), firstBoard) {}
+ScriptedProgram::ScriptedProgram(const QString& firstBoard, Messages how)
+    : ScriptedProgram(std::make_unique<ScriptedRandom>(), firstBoard, how) {}
 
-ScriptedProgram::ScriptedProgram(std::unique_ptr<ScriptedRandom> source, const QString& firstBoard)
+ScriptedProgram::ScriptedProgram(std::unique_ptr<ScriptedRandom> source, const QString& firstBoard,
+                                 Messages how)
     : random(*source), program(std::move(source)) {
-    program.controls.setMessageBox([this](const QString& title, const QString& text) {
-        messages.push_back({title, text});
-    });
+    if (how == Messages::Record) {
+        program.controls.setMessageBox([this](const QString& title, const QString& text) {
+            messages.push_back({title, text});
+        });
+    }
     scriptBoard(firstBoard);
     program.start();
 }

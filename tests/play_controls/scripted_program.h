@@ -38,8 +38,11 @@ struct Message {
 //   'X' the wrong flag (404)            '?' anything else
 class ScriptedProgram {
 public:
-    // Scripts the first game's mines and starts the program; every message is recorded.
-    explicit ScriptedProgram(const QString& firstBoard);
+    enum class Messages { Record, RealBoxes };
+
+    // Scripts the first game's mines and starts the program. Messages are recorded in
+    // messages, or shown in the program's own modal boxes.
+    explicit ScriptedProgram(const QString& firstBoard, Messages how = Messages::Record);
 
     // The mines of the next game to start. The board must have the size and mine count that
     // game will have; each fake clue gets a draw that leaves its rounded average as it is.
@@ -82,7 +85,8 @@ public:
     std::vector<Message> messages;
 
 private:
-    ScriptedProgram(std::unique_ptr<ScriptedRandom> random, const QString& firstBoard);
+    ScriptedProgram(std::unique_ptr<ScriptedRandom> random, const QString& firstBoard,
+                    Messages how);
 
 public:
     ScriptedRandom& random;

@@ -1,0 +1,706 @@
+// Tests of the Game and Help menus: the tree, the check marks, the shortcuts, every command and
+// how they meet the Custom Field dialog and the end of the program.
+#include "scripted_program.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <functional>
+
+using namespace fusefield;
+using namespace fusefield::testing;
+
+namespace {
+
+// Beginner boards, 8 columns by 5 rows with 5 mines.
+const QString firstBoard = QStringLiteral("*.......\n"
+                                          "..*....*\n"
+                                          "........\n"
+                                          ".....*..\n"
+                                          "*.......");
+const QString secondBoard = QStringLiteral(".......*\n"
+                                           "........\n"
+                                           ".*..*...\n"
+                                           "........\n"
+                                           "...*...*");
+
+const QString howToText = QStringLiteral(
+    "Unlike normal Fusefield, in this game you are already given all of the clues. However, some "
+    "of the clues are fake! Your object is to flag the fake clues so that each visible number is "
+    "surrounded by that number of flagged fake clues. The two bars on right will show you how "
+    "many mines are left and how much time you've taken. Use Show in the menu to show your "
+    "errors, but only use it as a last resort and if you are a beginner. Have fun, and try to get "
+    "good at the Master level!");
+
+QAction* action(ScriptedProgram& game, const char* name) {
+    auto* found = game.program.form1.findChild<QAction*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("no action %s", name);
+    return found;
+}
+
+QAction* level(ScriptedProgram& game, int index) {
+    return action(game, QStringLiteral("mnuGame%1").arg(index).toLatin1().constData());
+}
+
+QList<int> checkedLevels(ScriptedProgram& game) {
+    QList<int> checked;
+    for (int index = 1; index <= 5; ++index) {
+        if (level(game, index)->isChecked())
+            checked << index;
+    }
+    return checked;
+}
+
+Form2& dialog(ScriptedProgram& game) {
+    Form2* form2 = game.program.controls.form2();
+    if (!form2)
+        qFatal("the Custom Field dialog does not exist");
+    return *form2;
+}
+
+QLineEdit* field(ScriptedProgram& game, const char* name) {
+    auto* found = dialog(game).findChild<QLineEdit*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the dialog has no field %s", name);
+    return found;
+}
+
+QPushButton* button(ScriptedProgram& game, const char* name) {
+    auto* found = dialog(game).findChild<QPushButton*>(QString::fromLatin1(name));
+    if (!found)
+        qFatal("the dialog has no button %s", name);
+    return found;
+}
+
+QStringList fieldTexts(ScriptedProgram& game) {
+    return {field(game, "Acr")->text(), field(game, "Dwn")->text(), field(game, "TM")->text()};
+}
+
+void retype(QLineEdit* field, const QString& text) {
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, text);
+}
+
+void flagAllMines(ScriptedProgram& game) {
+    for (const int m : game.mineCells())
+        game.click(m, Qt::RightButton);
+}
+
+// What the close control of the window's frame does: the window system asks the window to
+// close. A window that destroys itself on closing is gone afterwards.
+void closeByFrame(QWidget& window) {
+    QVERIFY(window.windowHandle());
+    window.windowHandle()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+bool makeActive(QWidget& window) {
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window);
+}
+
+// The new game's clock and board: seconds from 0, the timer on, no flag and no highlight.
+void verifyFreshGame(ScriptedProgram& game, int across, int down, int mines) {
+    QCOMPARE(game.across(), across);
+    QCOMPARE(game.down(), down);
+    QCOMPARE(game.minecount(), mines);
+    QCOMPARE(int(game.mineCells().size()), mines);
+    QCOMPARE(game.program.puzzle.seconds, 0);
+    QCOMPARE(game.secondsDigits(), ledDigits(0));
+    QVERIFY(game.timerRunning());
+    QVERIFY(!game.looks().contains(u'F'));
+    QVERIFY(!game.looks().contains(u'y'));
+    QCOMPARE(game.face(), initialFacePicture);
+}
+
+// Ends the test at the helper's first failed check, as a check in the test itself would.
+#define VERIFY_FRESH_GAME(...)                                                                     \
+    do {                                                                                           \
+        verifyFreshGame(__VA_ARGS__);                                                              \
+        if (QTest::currentTestFailed())                                                            \
+            return;                                                                                \
+    } while (false)
+
+// Runs the application's event loop with command queued in it, and says whether the program
+// ended: aboutToQuit was emitted and the loop returned on its own.
+bool endsTheProgram(const std::function<void()>& command) {
+    QSignalSpy aboutToQuit(qApp, &QCoreApplication::aboutToQuit);
+    bool stuck = false;
+    // Only a safety net so that a fault cannot hang the test; the test never waits on it.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&stuck] {
+        stuck = true;
+        QCoreApplication::exit(1);
+    });
+    guard.start(10000);
+    QTimer::singleShot(0, command);
+    const int code = QApplication::exec();
+    return !stuck && code == 0 && aboutToQuit.size() == 1;
+}
+
+} // namespace
+
+class MenusTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void menuTree();
+    void exactlyOneLevelIsChecked();
+    void shortcutsTriggerTheirCommands_data();
+    void shortcutsTriggerTheirCommands();
+    void levelEntriesStartTheirLevel_data();
+    void levelEntriesStartTheirLevel();
+    void newGameAfterASolve();
+    void newGameAfterAnAbandonedCustom_data();
+    void newGameAfterAnAbandonedCustom();
+    void customStopsTheClockAndStartsNoGame();
+    void fixedLevelWhileTheDialogIsShown();
+    void faceOrNewGameWhileTheDialogIsShown_data();
+    void faceOrNewGameWhileTheDialogIsShown();
+    void okStartsTheCustomGame();
+    void closedDialogIsRefilledAtTheNextCustomStart_data();
+    void closedDialogIsRefilledAtTheNextCustomStart();
+    void howToPlay();
+    void messagesAreModalBoxesWithOneButton_data();
+    void messagesAreModalBoxesWithOneButton();
+    void theProgramEnds_data();
+    void theProgramEnds();
+};
+
+void MenusTest::menuTree() {
+    ScriptedProgram game(firstBoard);
+    const QList<QAction*> menus = game.program.form1.menuBar()->actions();
+    QCOMPARE(menus.size(), 2);
+    QMenu* gameMenu = menus[0]->menu();
+    QMenu* helpMenu = menus[1]->menu();
+    QVERIFY(gameMenu && helpMenu);
+    QCOMPARE(gameMenu->objectName(), QStringLiteral("mnumnuGame"));
+    QCOMPARE(menus[0]->text(), QStringLiteral("Game"));
+    QCOMPARE(helpMenu->objectName(), QStringLiteral("mnuHelp"));
+    QCOMPARE(menus[1]->text(), QStringLiteral("&Help"));
+
+    struct Entry {
+        const char* name;
+        const char* caption; // null for a separator
+        QKeySequence shortcut;
+        bool checkable;
+    };
+    const Entry entries[] = {
+        {"mnuNew", "New Game", QKeySequence(Qt::Key_F2), false},
+        {"menuSep0", nullptr, {}, false},
+        {"mnuShow", "Show", QKeySequence(Qt::CTRL | Qt::Key_S), false},
+        {"mnuSep1", nullptr, {}, false},
+        {"mnuGame1", "Beginner", QKeySequence(Qt::CTRL | Qt::Key_B), true},
+        {"mnuGame2", "Intermediate", QKeySequence(Qt::CTRL | Qt::Key_I), true},
+        {"mnuGame3", "Expert", QKeySequence(Qt::CTRL | Qt::Key_E), true},
+        {"mnuGame4", "Master", QKeySequence(Qt::CTRL | Qt::Key_M), true},
+        {"mnuGame5", "Custom...", QKeySequence(Qt::CTRL | Qt::Key_C), true},
+        {"mnuSep2", nullptr, {}, false},
+        {"mnuExit", "Exit", QKeySequence(Qt::CTRL | Qt::Key_X), false},
+    };
+    const QList<QAction*> items = gameMenu->actions();
+    QCOMPARE(items.size(), qsizetype(std::size(entries)));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Entry& e = entries[i];
+        QAction* item = items[i];
+        QCOMPARE(item->objectName(), QString::fromLatin1(e.name));
+        QCOMPARE(item->isSeparator(), e.caption == nullptr);
+        if (e.caption)
+            QCOMPARE(item->text(), QString::fromLatin1(e.caption));
+        QCOMPARE(item->shortcut(), e.shortcut);
+        QCOMPARE(item->isCheckable(), e.checkable);
+        QVERIFY(item->isEnabled());
+        QVERIFY(item->isVisible());
+        QCOMPARE(game.program.form1.findChild<QAction*>(QString::fromLatin1(e.name)), item);
+    }
+    for (int index = 1; index <= 5; ++index)
+        QCOMPARE(game.program.controls.mnuGame(index), items[index + 3]);
+
+    const QList<QAction*> helpItems = helpMenu->actions();
+    QCOMPARE(helpItems.size(), 1);
+    QCOMPARE(helpItems[0]->objectName(), QStringLiteral("mnuHowTo"));
+    QCOMPARE(helpItems[0]->text(), QStringLiteral("&How to Play"));
+    QVERIFY(helpItems[0]->shortcut().isEmpty());
+    QVERIFY(!helpItems[0]->isCheckable());
+    QVERIFY(helpItems[0]->isEnabled());
+}
+
+void MenusTest::exactlyOneLevelIsChecked() {
+    ScriptedProgram game(firstBoard);
+    QCOMPARE(checkedLevels(game), QList<int>{1});
+
+    // Each step and the one level that must carry the mark afterwards, at once.
+    const std::pair<std::function<void()>, int> steps[] = {
+        {[&] { level(game, 3)->trigger(); }, 3},
+        {[&] { level(game, 3)->trigger(); }, 3},
+        {[&] { game.click(game.cell(0, 0), Qt::RightButton); }, 3},
+        {[&] { action(game, "mnuNew")->trigger(); }, 3},
+        {[&] { level(game, 5)->trigger(); }, 5},
+        {[&] { level(game, 5)->trigger(); }, 5},
+        {[&] { level(game, 2)->trigger(); }, 2},
+        {[&] { level(game, 5)->trigger(); }, 5},
+        {[&] { action(game, "mnuNew")->trigger(); }, 5},
+        {[&] { QTest::mouseClick(button(game, "OK"), Qt::LeftButton); }, 5},
+        {[&] {
+             game.pressFace(Qt::LeftButton);
+             game.releaseAt(game.faceCentre(), Qt::LeftButton);
+         },
+         5},
+        {[&] { level(game, 4)->trigger(); }, 4},
+        {[&] { level(game, 1)->trigger(); }, 1},
+        {[&] { level(game, 1)->trigger(); }, 1},
+        {[&] {
+             game.pressFace(Qt::RightButton);
+             game.releaseAt(game.faceCentre(), Qt::RightButton);
+         },
+         1},
+    };
+    int step = 0;
+    for (const auto& [command, expected] : steps) {
+        ++step;
+        command();
+        const QByteArray where = "after step " + QByteArray::number(step);
+        QVERIFY2(checkedLevels(game) == QList<int>{expected}, where.constData());
+        QVERIFY2(game.program.puzzle.module.level == expected, where.constData());
+    }
+}
+
+void MenusTest::shortcutsTriggerTheirCommands_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("levelAfter");
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    const int ctrl = Qt::ControlModifier;
+    // clang-format off
+    QTest::newRow("F2")     << int(Qt::Key_F2) << 0    << "mnuNew"   << 1 << 8  << 5;
+    QTest::newRow("Ctrl+S") << int(Qt::Key_S)  << ctrl << "mnuShow"  << 1 << 8  << 5;
+    QTest::newRow("Ctrl+B") << int(Qt::Key_B)  << ctrl << "mnuGame1" << 1 << 8  << 5;
+    QTest::newRow("Ctrl+I") << int(Qt::Key_I)  << ctrl << "mnuGame2" << 2 << 10 << 10;
+    QTest::newRow("Ctrl+E") << int(Qt::Key_E)  << ctrl << "mnuGame3" << 3 << 16 << 16;
+    QTest::newRow("Ctrl+M") << int(Qt::Key_M)  << ctrl << "mnuGame4" << 4 << 30 << 16;
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C)  << ctrl << "mnuGame5" << 5 << 8  << 5;
+    // clang-format on
+}
+
+void MenusTest::shortcutsTriggerTheirCommands() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, entry);
+    QFETCH(int, levelAfter);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    ScriptedProgram game(firstBoard);
+    QVERIFY(makeActive(game.program.form1));
+    game.tick(6);
+    game.scriptBoard(secondBoard);
+    QSignalSpy triggered(action(game, entry.toLatin1().constData()), &QAction::triggered);
+
+    QTest::keyClick(&game.program.form1, static_cast<Qt::Key>(key),
+                    static_cast<Qt::KeyboardModifiers>(modifiers));
+    QCOMPARE(triggered.size(), 1);
+    QCOMPARE(game.program.puzzle.module.level, levelAfter);
+    QCOMPARE(checkedLevels(game), QList<int>{levelAfter});
+    QCOMPARE(game.across(), across);
+    QCOMPARE(game.down(), down);
+    if (entry == "mnuShow") {
+        QCOMPARE(game.mines(), firstBoard);
+        QCOMPARE(game.looks(), QString(firstBoard).replace(u'*', u'M'));
+    } else if (entry == "mnuGame5") {
+        QCOMPARE(game.mines(), firstBoard);
+        QVERIFY(!game.timerRunning());
+        QVERIFY(dialog(game).isVisible());
+    } else {
+        if (levelAfter == 1)
+            QCOMPARE(game.mines(), secondBoard);
+        QCOMPARE(game.program.puzzle.seconds, 0);
+        QVERIFY(game.timerRunning());
+    }
+}
+
+void MenusTest::levelEntriesStartTheirLevel_data() {
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<int>("mines");
+    QTest::newRow("Beginner") << 1 << 8 << 5 << 5;
+    QTest::newRow("Intermediate") << 2 << 10 << 10 << 15;
+    QTest::newRow("Expert") << 3 << 16 << 16 << 45;
+    QTest::newRow("Master") << 4 << 30 << 16 << 100;
+}
+
+void MenusTest::levelEntriesStartTheirLevel() {
+    QFETCH(int, index);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    QFETCH(int, mines);
+    ScriptedProgram game(firstBoard);
+    game.click(game.cell(1, 1), Qt::LeftButton);
+    game.tick(8);
+    level(game, index)->trigger();
+    VERIFY_FRESH_GAME(game, across, down, mines);
+    QCOMPARE(checkedLevels(game), QList<int>{index});
+
+    // Choosing the checked entry again starts another game at that level, here after a solve.
+    game.click(game.cell(1, 1), Qt::LeftButton);
+    flagAllMines(game);
+    QCOMPARE(game.messages.size(), 1U);
+    QVERIFY(!game.timerRunning());
+    const std::vector<int> minesBefore = game.mineCells();
+    level(game, index)->trigger();
+    VERIFY_FRESH_GAME(game, across, down, mines);
+    QVERIFY(game.mineCells() != minesBefore);
+    QCOMPARE(checkedLevels(game), QList<int>{index});
+}
+
+void MenusTest::newGameAfterASolve() {
+    ScriptedProgram game(firstBoard);
+    game.tick(21);
+    flagAllMines(game);
+    QVERIFY(!game.timerRunning());
+    QCOMPARE(game.secondsDigits(), ledDigits(21));
+    game.scriptBoard(secondBoard);
+    action(game, "mnuNew")->trigger();
+    VERIFY_FRESH_GAME(game, 8, 5, 5);
+    QCOMPARE(game.mines(), secondBoard);
+    QCOMPARE(checkedLevels(game), QList<int>{1});
+}
+
+void MenusTest::newGameAfterAnAbandonedCustom_data() {
+    QTest::addColumn<QString>("left");
+    QTest::newRow("left open") << "open";
+    QTest::newRow("by Cancel") << "cancel";
+    QTest::newRow("by its close control") << "close";
+}
+
+void MenusTest::newGameAfterAnAbandonedCustom() {
+    QFETCH(QString, left);
+    ScriptedProgram game(firstBoard);
+    // Two flags: the dialog's mines field shows the counter, 3.
+    game.click(game.cell(0, 0), Qt::RightButton);
+    game.click(game.cell(3, 3), Qt::RightButton);
+    game.tick(14);
+    level(game, 5)->trigger();
+    QVERIFY(!game.timerRunning());
+    QCOMPARE(fieldTexts(game), (QStringList{"8", "5", "3"}));
+    if (left == "cancel") {
+        retype(field(game, "TM"), QStringLiteral("30"));
+        QTest::mouseClick(button(game, "Cancel"), Qt::LeftButton);
+        QVERIFY(!dialog(game).isVisible());
+    } else if (left == "close") {
+        closeByFrame(dialog(game));
+        QVERIFY(game.program.controls.form2() == nullptr);
+    }
+    QVERIFY(!game.timerRunning());
+    QCOMPARE(game.program.puzzle.seconds, 14);
+    QCOMPARE(checkedLevels(game), QList<int>{5});
+
+    const QString custom = QStringLiteral("....*...\n"
+                                          "........\n"
+                                          ".*......\n"
+                                          "........\n"
+                                          "......*.");
+    game.scriptBoard(custom);
+    action(game, "mnuNew")->trigger();
+    VERIFY_FRESH_GAME(game, 8, 5, 3);
+    QCOMPARE(game.mines(), custom);
+    QCOMPARE(game.program.puzzle.module.level, 5);
+    QCOMPARE(checkedLevels(game), QList<int>{5});
+    QCOMPARE(dialog(game).isVisible(), left == "open");
+}
+
+void MenusTest::customStopsTheClockAndStartsNoGame() {
+    ScriptedProgram game(firstBoard);
+    game.click(game.cell(0, 0), Qt::RightButton);
+    game.click(game.cell(4, 4), Qt::LeftButton);
+    game.tick(9);
+    const std::vector<int> before = game.allPictures();
+    QVERIFY(game.program.controls.form2() == nullptr);
+
+    level(game, 5)->trigger();
+    QVERIFY(!game.timerRunning());
+    QCOMPARE(game.program.puzzle.seconds, 9);
+    QCOMPARE(game.allPictures(), before);
+    QCOMPARE(game.mines(), firstBoard);
+    QCOMPARE(game.minecount(), 4);
+    QVERIFY(dialog(game).isVisible());
+    QCOMPARE(fieldTexts(game), (QStringList{"8", "5", "4"}));
+    QCOMPARE(game.program.puzzle.module.level, 5);
+
+    // A second Custom... changes nothing that can be seen.
+    Form2* shown = game.program.controls.form2();
+    retype(field(game, "Acr"), QStringLiteral("12"));
+    level(game, 5)->trigger();
+    QCOMPARE(game.program.controls.form2(), shown);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(fieldTexts(game), (QStringList{"12", "5", "4"}));
+    QCOMPARE(game.allPictures(), before);
+    QVERIFY(!game.timerRunning());
+    QCOMPARE(checkedLevels(game), QList<int>{5});
+
+    // The old board still plays, with the clock stopped, up to a solve.
+    for (const int m : game.mineCells()) {
+        if (m != game.cell(0, 0))
+            game.click(m, Qt::RightButton);
+    }
+    QCOMPARE(game.minecount(), 0);
+    QCOMPARE(game.messages.size(), 1U);
+    QCOMPARE(game.face(), picture::sunglasses);
+    QCOMPARE(game.program.puzzle.seconds, 9);
+}
+
+void MenusTest::fixedLevelWhileTheDialogIsShown() {
+    ScriptedProgram game(firstBoard);
+    level(game, 5)->trigger();
+    retype(field(game, "Acr"), QStringLiteral("20"));
+    level(game, 2)->trigger();
+    VERIFY_FRESH_GAME(game, 10, 10, 15);
+    QVERIFY(dialog(game).isVisible());
+    QCOMPARE(checkedLevels(game), QList<int>{2});
+
+    game.click(game.cell(3, 7), Qt::RightButton);
+    game.tick(5);
+    const std::vector<int> minesBefore = game.mineCells();
+    QTest::mouseClick(button(game, "OK"), Qt::LeftButton);
+    // OK does not change the level: the new game is Intermediate again.
+    VERIFY_FRESH_GAME(game, 10, 10, 15);
+    QVERIFY(game.mineCells() != minesBefore);
+    QVERIFY(!dialog(game).isVisible());
+    QCOMPARE(game.program.puzzle.module.level, 2);
+    QCOMPARE(checkedLevels(game), QList<int>{2});
+    QCOMPARE(fieldTexts(game), (QStringList{"20", "5", "5"}));
+}
+
+void MenusTest::faceOrNewGameWhileTheDialogIsShown_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("texts");
+    QTest::addColumn<QString>("board");
+    const QString nineByFour = QStringLiteral(".........\n"
+                                              "..*......\n"
+                                              "......*..\n"
+                                              "*........");
+    // Width 4 is read as 8, height 0 as 1, mines 0 as 1.
+    const QString eightByOne = QStringLiteral("...*....");
+    for (const char* how : {"face", "New Game"}) {
+        QTest::addRow("%s, 9 x 4 with 3", how) << how << QStringList{"9", "4", "3"} << nineByFour;
+        QTest::addRow("%s, held to the limits", how)
+            << how << QStringList{"4", "0", "0"} << eightByOne;
+    }
+}
+
+void MenusTest::faceOrNewGameWhileTheDialogIsShown() {
+    QFETCH(QString, how);
+    QFETCH(QStringList, texts);
+    QFETCH(QString, board);
+    ScriptedProgram game(firstBoard);
+    game.tick(2);
+    level(game, 5)->trigger();
+    retype(field(game, "Acr"), texts[0]);
+    retype(field(game, "Dwn"), texts[1]);
+    retype(field(game, "TM"), texts[2]);
+    game.scriptBoard(board);
+    if (how == "face") {
+        game.pressFace(Qt::LeftButton);
+        game.releaseAt(game.faceCentre(), Qt::LeftButton);
+    } else {
+        action(game, "mnuNew")->trigger();
+    }
+    const qsizetype across = board.indexOf(u'\n') < 0 ? board.size() : board.indexOf(u'\n');
+    VERIFY_FRESH_GAME(game, int(across), int(board.count(u'\n')) + 1, int(board.count(u'*')));
+    QCOMPARE(game.mines(), board);
+    QVERIFY(dialog(game).isVisible());
+    QCOMPARE(fieldTexts(game), texts);
+    QCOMPARE(checkedLevels(game), QList<int>{5});
+}
+
+void MenusTest::okStartsTheCustomGame() {
+    ScriptedProgram game(firstBoard);
+    level(game, 5)->trigger();
+    retype(field(game, "Acr"), QStringLiteral("6"));
+    retype(field(game, "Dwn"), QStringLiteral("3"));
+    retype(field(game, "TM"), QStringLiteral("2"));
+    const QString board = QStringLiteral("......\n"
+                                         ".*....\n"
+                                         "....*.");
+    game.scriptBoard(board);
+    QTest::mouseClick(button(game, "OK"), Qt::LeftButton);
+    VERIFY_FRESH_GAME(game, 6, 3, 2);
+    QCOMPARE(game.mines(), board);
+    QVERIFY(!dialog(game).isVisible());
+    QCOMPARE(checkedLevels(game), QList<int>{5});
+    // The custom game plays like any other.
+    flagAllMines(game);
+    QCOMPARE(game.messages.size(), 1U);
+}
+
+void MenusTest::closedDialogIsRefilledAtTheNextCustomStart_data() {
+    QTest::addColumn<int>("flagsAfterClose");
+    QTest::addColumn<QString>("minesText");
+    QTest::addColumn<QString>("board");
+    // Two flags before Custom... leave the counter at 3; the flags after the close move it on.
+    QTest::newRow("counter 2") << 1 << "2"
+                               << QStringLiteral("........\n"
+                                                 "...*....\n"
+                                                 "........\n"
+                                                 "......*.\n"
+                                                 "........");
+    // The field shows a negative counter without its sign.
+    QTest::newRow("counter -3") << 6 << "3"
+                                << QStringLiteral("........\n"
+                                                  "...*....\n"
+                                                  "........\n"
+                                                  "......*.\n"
+                                                  ".*......");
+}
+
+void MenusTest::closedDialogIsRefilledAtTheNextCustomStart() {
+    QFETCH(int, flagsAfterClose);
+    QFETCH(QString, minesText);
+    QFETCH(QString, board);
+    ScriptedProgram game(firstBoard);
+    game.click(game.cell(1, 0), Qt::RightButton);
+    game.click(game.cell(1, 2), Qt::RightButton);
+    level(game, 5)->trigger();
+    QCOMPARE(fieldTexts(game), (QStringList{"8", "5", "3"}));
+    retype(field(game, "Acr"), QStringLiteral("12"));
+    retype(field(game, "Dwn"), QStringLiteral("7"));
+    retype(field(game, "TM"), QStringLiteral("20"));
+
+    closeByFrame(dialog(game));
+    QVERIFY(game.program.controls.form2() == nullptr);
+    // Nothing else happens at the close.
+    QCOMPARE(game.program.puzzle.module.level, 5);
+    QCOMPARE(checkedLevels(game), QList<int>{5});
+    QVERIFY(!game.timerRunning());
+
+    for (int x = 0; x < flagsAfterClose; ++x)
+        game.click(game.cell(x, 3), Qt::RightButton);
+    game.scriptBoard(board);
+    action(game, "mnuNew")->trigger();
+
+    // The start-up made the dialog again, hidden, filled from the values of that moment.
+    QVERIFY(game.program.controls.form2() != nullptr);
+    QVERIFY(!dialog(game).isVisible());
+    QCOMPARE(fieldTexts(game), (QStringList{"8", "5", minesText}));
+    VERIFY_FRESH_GAME(game, 8, 5, int(board.count(u'*')));
+    QCOMPARE(game.mines(), board);
+    QCOMPARE(checkedLevels(game), QList<int>{5});
+
+    // Custom... shows that same dialog.
+    Form2* made = game.program.controls.form2();
+    level(game, 5)->trigger();
+    QCOMPARE(game.program.controls.form2(), made);
+    QVERIFY(made->isVisible());
+}
+
+void MenusTest::howToPlay() {
+    ScriptedProgram game(firstBoard);
+    game.click(game.cell(2, 2), Qt::RightButton);
+    game.tick(5);
+    const std::vector<int> before = game.allPictures();
+    action(game, "mnuHowTo")->trigger();
+    QCOMPARE(game.messages.size(), 1U);
+    QCOMPARE(game.messages[0].title, QStringLiteral("Fusefield"));
+    QCOMPARE(game.messages[0].text, howToText);
+    QVERIFY(game.timerRunning());
+    QCOMPARE(game.program.puzzle.seconds, 5);
+    QCOMPARE(game.allPictures(), before);
+    QCOMPARE(game.minecount(), 4);
+}
+
+void MenusTest::messagesAreModalBoxesWithOneButton_data() {
+    QTest::addColumn<QString>("which");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("How to Play") << "howto" << QStringLiteral("Fusefield") << howToText;
+    QTest::newRow("solved") << "solved" << solvedTitle << solvedText;
+}
+
+void MenusTest::messagesAreModalBoxesWithOneButton() {
+    QFETCH(QString, which);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    ScriptedProgram game(firstBoard, ScriptedProgram::Messages::RealBoxes);
+    QVERIFY(makeActive(game.program.form1));
+
+    // The box runs its own event loop: note what it shows from inside that loop, then answer
+    // it, so that a wrong box cannot leave the test waiting.
+    struct Seen {
+        bool box = false;
+        QString title;
+        QString text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QList<QMessageBox::StandardButton> buttons;
+        bool modal = false;
+    } seen;
+    QTimer::singleShot(0, [&seen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen = {true, box->windowTitle(), box->text(), box->icon(), {}, box->isModal()};
+        for (QAbstractButton* b : box->buttons())
+            seen.buttons << box->standardButton(b);
+        QTest::mouseClick(box->buttons().first(), Qt::LeftButton);
+    });
+    if (which == "howto")
+        action(game, "mnuHowTo")->trigger();
+    else
+        flagAllMines(game);
+    QVERIFY(seen.box);
+    QCOMPARE(seen.title, title);
+    QCOMPARE(seen.text, text);
+    QCOMPARE(seen.icon, QMessageBox::NoIcon);
+    QCOMPARE(seen.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+    QVERIFY(seen.modal);
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+}
+
+void MenusTest::theProgramEnds_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("withDialog");
+    for (const bool withDialog : {false, true}) {
+        const char* suffix = withDialog ? ", dialog shown" : "";
+        QTest::addRow("Exit%s", suffix) << "Exit" << withDialog;
+        QTest::addRow("Ctrl+X%s", suffix) << "Ctrl+X" << withDialog;
+        QTest::addRow("closing the main window%s", suffix) << "close" << withDialog;
+    }
+}
+
+void MenusTest::theProgramEnds() {
+    QFETCH(QString, how);
+    QFETCH(bool, withDialog);
+    ScriptedProgram game(firstBoard);
+    if (withDialog) {
+        level(game, 5)->trigger();
+        QVERIFY(dialog(game).isVisible());
+    }
+    QVERIFY(makeActive(game.program.form1));
+    QSignalSpy exitTriggered(action(game, "mnuExit"), &QAction::triggered);
+    const auto command = [&] {
+        if (how == "Exit")
+            action(game, "mnuExit")->trigger();
+        else if (how == "Ctrl+X")
+            QTest::keyClick(&game.program.form1, Qt::Key_X, Qt::ControlModifier);
+        else
+            closeByFrame(game.program.form1);
+    };
+    QVERIFY2(endsTheProgram(command), "the program goes on");
+    QCOMPARE(exitTriggered.size(), how == "close" ? 0 : 1);
+}
+
+QTEST_MAIN(MenusTest)
+#include "test_menus.moc"
