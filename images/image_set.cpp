@@ -54,17 +54,15 @@ const QPixmap& ImageSet::picture(int id) const {
     auto it = pixmaps_.find(id);
     if (it == pixmaps_.end()) {
         assert(images_.count(id) == 1 && "no picture has this ID");
-        if (images_.count(id) == 0)
-            return missingPixmap_;
         it = pixmaps_.emplace(id, QPixmap::fromImage(image(id))).first;
     }
     return it->second;
 }
 
 const QPixmap& ImageSet::initialFace() const {
-    if (initialFacePixmap_.isNull())
+    if (!initialFacePixmap_)
         initialFacePixmap_ = QPixmap::fromImage(initialFace_);
-    return initialFacePixmap_;
+    return *initialFacePixmap_;
 }
 
 const QImage& ImageSet::initialFaceImage() const {

@@ -6,6 +6,7 @@
 #include <QPixmap>
 
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace fusefield {
@@ -62,10 +63,10 @@ private:
     // Pixmaps need a running GUI application, so they are made on first use.
     mutable std::map<int, QPixmap> pixmaps_;
     QImage initialFace_;
-    mutable QPixmap initialFacePixmap_;
+    // Pixmaps need a running application, so none is made before its first use.
+    mutable std::optional<QPixmap> initialFacePixmap_;
     // Returned for an unknown ID in release builds, where the assertion is gone.
     QImage missing_;
-    QPixmap missingPixmap_;
 };
 
 } // namespace fusefield
