@@ -63,7 +63,6 @@ private:
     // Pixmaps need a running GUI application, so they are made on first use.
     mutable std::map<int, QPixmap> pixmaps_;
     QImage initialFace_;
-    // Pixmaps need a running application, so none is made before its first use.
     mutable std::optional<QPixmap> initialFacePixmap_;
     // Returned for an unknown ID in release builds, where the assertion is gone.
     QImage missing_;
