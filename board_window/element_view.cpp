@@ -38,8 +38,9 @@ void ElementView::setPicture(int position, int pictureId) {
         return;
     const QRect before = e.rect;
     e.pictureId = pictureId;
+    // Elements live in window pixels, whatever device pixels a picture was made with.
     if (!e.stretch)
-        e.rect.setSize(pixmapOf(pictureId).size());
+        e.rect.setSize(pixmapOf(pictureId).deviceIndependentSize().toSize());
     if (e.visible)
         update(before | e.rect);
 }

@@ -7,6 +7,8 @@
 #include <QLayout>
 #include <QScreen>
 
+#include <algorithm>
+
 namespace fusefield {
 
 namespace {

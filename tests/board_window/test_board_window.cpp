@@ -1,0 +1,779 @@
+// Tests of the main window: layout, face, drawing order, window placement, counters, new games,
+// repaints and rendering.
+#include "board_game.h"
+
+#include "board_window/led.h"
+
+#include <QMenuBar>
+#include <QPaintEvent>
+#include <QPushButton>
+#include <QRegion>
+#include <QScreen>
+#include <QSet>
+#include <QTimerEvent>
+
+using namespace fusefield;
+using namespace fusefield::test;
+
+namespace {
+
+// Collects what the view is asked to paint.
+class PaintRecorder : public QObject {
+public:
+    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
+    void clear() {
+        painted = QRegion();
+        paints = 0;
+    }
+    QRegion painted;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent*>(event)->region();
+            ++paints;
+        }
+        return false;
+    }
+};
+
+// One tick of the Second timer as the event loop would deliver it; only a running timer has one.
+void deliverTick(QTimer& timer) {
+    QVERIFY(timer.isActive());
+    QTimerEvent tick(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &tick);
+}
+
+// How a new game is asked for.
+enum class NewGameBy { MenuNew, FaceRelease, SameLevel, OtherLevel, CustomOk };
+
+} // namespace
+
+Q_DECLARE_METATYPE(NewGameBy)
+
+namespace {
+
+void startNewGame(BoardGame& game, NewGameBy by) {
+    switch (by) {
+    case NewGameBy::MenuNew:
+        game.program.controls.mnuNew_Click();
+        break;
+    case NewGameBy::FaceRelease:
+        game.click(game.faceRect().center(), Qt::LeftButton);
+        break;
+    case NewGameBy::SameLevel:
+        game.program.controls.mnuGame_Click(game.puzzle().module.level);
+        break;
+    case NewGameBy::OtherLevel:
+        game.program.controls.mnuGame_Click(game.puzzle().module.level == 4 ? 2 : 4);
+        break;
+    case NewGameBy::CustomOk: {
+        game.program.controls.mnuGame_Click(5);
+        Form2* dialog = game.program.controls.form2();
+        QVERIFY(dialog != nullptr);
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"));
+        QVERIFY(ok != nullptr);
+        ok->click();
+        break;
+    }
+    }
+}
+
+void addNewGameRows() {
+    QTest::addColumn<NewGameBy>("by");
+    QTest::newRow("New Game") << NewGameBy::MenuNew;
+    QTest::newRow("face release") << NewGameBy::FaceRelease;
+    QTest::newRow("same level") << NewGameBy::SameLevel;
+    QTest::newRow("other level") << NewGameBy::OtherLevel;
+    QTest::newRow("custom OK") << NewGameBy::CustomOk;
+}
+
+} // namespace
+
+class TestBoardWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layout_data();
+    void layout();
+    void captionAndIcon();
+    void frameAndCells_data();
+    void frameAndCells();
+    void elementsAndDrawingOrder_data();
+    void elementsAndDrawingOrder();
+
+    void faceShrinksOnItsFirstChange();
+    void digitsCatchClicksOnTheFace_data();
+    void digitsCatchClicksOnTheFace();
+
+    void windowHasFixedSize();
+    void newGameRecentres_data();
+    void newGameRecentres();
+
+    void ledPicturesOfValues_data();
+    void ledPicturesOfValues();
+    void mineCounterFollowsFlags();
+    void secondsHoldAt999();
+    void timerTicksOnlyWhileRunning();
+    void newGameRestartsSeconds_data();
+    void newGameRestartsSeconds();
+    void newGameStartsClean_data();
+    void newGameStartsClean();
+
+    void pictureChangeRepaintsItsElement_data();
+    void pictureChangeRepaintsItsElement();
+    void tickRepaintsSecondsDigits();
+    void rightReleaseRepaintsCellFaceAndCounter();
+    void newGameRepaintsOnce_data();
+    void newGameRepaintsOnce();
+
+    void rendersPictures();
+    void rendersLaterDigitInFront();
+};
+
+void TestBoardWindow::layout_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<QSize>("client");
+    QTest::addColumn<int>("faceLeft");
+    QTest::addColumn<int>("rightPanelLeft");
+    QTest::addColumn<QList<int>>("digitLefts");
+    QTest::addColumn<int>("bottomTop");
+    QTest::addColumn<int>("firstDigit");
+
+    QTest::newRow("Beginner 8x5") << 1 << 8 << 5 << QSize(152, 147) << 63 << 93
+                                  << QList<int>{18, 31, 44, 95, 108, 121} << 135 << 41;
+    QTest::newRow("Master 30x16") << 4 << 30 << 16 << QSize(504, 323) << 239 << 445
+                                  << QList<int>{18, 31, 44, 447, 460, 473} << 311 << 481;
+    // The outer 622 x 542 less the 6 x 43 allowed for the window's border and menu bar.
+    QTest::newRow("largest 37x27") << 5 << 37 << 27 << QSize(616, 499) << 295 << 557
+                                   << QList<int>{18, 31, 44, 559, 572, 585} << 487 << 1000;
+    QTest::newRow("7 columns") << 5 << 7 << 3 << QSize(136, 115) << 55 << 77
+                               << QList<int>{18, 31, 44, 79, 92, 105} << 103 << 22;
+    QTest::newRow("5 columns") << 5 << 5 << 4 << QSize(104, 131) << 39 << 45
+                               << QList<int>{18, 31, 44, 47, 60, 73} << 119 << 21;
+}
+
+void TestBoardWindow::layout() {
+    QFETCH(int, level);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    QFETCH(QSize, client);
+    QFETCH(int, faceLeft);
+    QFETCH(int, rightPanelLeft);
+    QFETCH(QList<int>, digitLefts);
+    QFETCH(int, bottomTop);
+    QFETCH(int, firstDigit);
+
+    BoardGame game;
+    if (level == 5)
+        game.setCustom(across, down, 3);
+    else
+        game.puzzle().module.level = static_cast<std::int16_t>(level);
+    QVERIFY(game.start());
+    QCOMPARE(game.puzzle().module.across, across);
+    QCOMPARE(game.puzzle().module.down, down);
+
+    // The board fills the client area right below the menu bar.
+    const int menuHeight = game.form1().menuBar()->height();
+    QVERIFY(menuHeight > 0);
+    QCOMPARE(game.view().geometry(), QRect(QPoint(0, menuHeight), client));
+    QCOMPARE(game.form1().size(), QSize(client.width(), client.height() + menuHeight));
+
+    QCOMPARE(game.faceRect(), QRect(faceLeft, 15, 26, 26));
+    QCOMPARE(game.rect(QStringLiteral("FrameN"), 0), QRect(16, 15, 41, 25));
+    QCOMPARE(game.rect(QStringLiteral("FrameN"), 1), QRect(rightPanelLeft, 15, 41, 25));
+    QCOMPARE(game.rect(QStringLiteral("FrameB")).top(), bottomTop);
+    QCOMPARE(game.rect(QStringLiteral("FrameCL")).top(), bottomTop);
+    QCOMPARE(game.rect(QStringLiteral("FrameCR")).top(), bottomTop);
+
+    QCOMPARE(game.cells() + 1, firstDigit);
+    for (int j = 0; j < 6; ++j)
+        QCOMPARE(game.boxRect(firstDigit + j), QRect(digitLefts[j], 17, 11, 21));
+    QVERIFY(game.boxRect(firstDigit + 6).isNull());
+}
+
+void TestBoardWindow::captionAndIcon() {
+    BoardGame game;
+    const ImageSet& images = game.form1().images();
+    const auto shown = [&game](int size) {
+        return game.form1().windowIcon().pixmap(size).toImage().convertToFormat(
+            QImage::Format_ARGB32);
+    };
+    const auto want = [](const QImage& image) {
+        return image.convertToFormat(QImage::Format_ARGB32);
+    };
+    QCOMPARE(game.form1().windowTitle(), QStringLiteral("Fusefield"));
+    // The program's own icon until the first board puts icon 101 on the window.
+    QCOMPARE(shown(32), want(images.programIconImage()));
+    QVERIFY(game.start());
+    QCOMPARE(shown(32), want(images.windowIconImage(32)));
+    QCOMPARE(shown(16), want(images.windowIconImage(16)));
+    QCOMPARE(game.form1().windowTitle(), QStringLiteral("Fusefield"));
+}
+
+void TestBoardWindow::frameAndCells_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QRect>("rect");
+    QTest::addColumn<int>("picture");
+    QTest::addColumn<bool>("stretch");
+
+    QTest::newRow("Beginner FrameL") << 1 << "FrameL" << -1 << QRect(0, 0, 12, 55) << 501 << false;
+    QTest::newRow("Beginner FrameM") << 1 << "FrameM" << -1 << QRect(12, 0, 128, 55) << 503 << true;
+    QTest::newRow("Beginner FrameR")
+        << 1 << "FrameR" << -1 << QRect(140, 0, 12, 55) << 502 << false;
+    QTest::newRow("Beginner FrameW(0)")
+        << 1 << "FrameW" << 0 << QRect(0, 55, 12, 80) << 507 << true;
+    QTest::newRow("Beginner FrameW(1)")
+        << 1 << "FrameW" << 1 << QRect(140, 55, 12, 80) << 507 << true;
+    QTest::newRow("Beginner FrameCL")
+        << 1 << "FrameCL" << -1 << QRect(0, 135, 12, 12) << 504 << false;
+    QTest::newRow("Beginner FrameB")
+        << 1 << "FrameB" << -1 << QRect(12, 135, 128, 12) << 506 << true;
+    QTest::newRow("Beginner FrameCR")
+        << 1 << "FrameCR" << -1 << QRect(140, 135, 12, 12) << 505 << false;
+    QTest::newRow("Beginner FrameN(0)")
+        << 1 << "FrameN" << 0 << QRect(16, 15, 41, 25) << 500 << false;
+    QTest::newRow("Beginner FrameN(1)")
+        << 1 << "FrameN" << 1 << QRect(93, 15, 41, 25) << 500 << false;
+    QTest::newRow("Beginner top-left cell")
+        << 1 << "Box" << 1 << QRect(12, 55, 16, 16) << 0 << false;
+    QTest::newRow("Beginner top-right cell")
+        << 1 << "Box" << 8 << QRect(124, 55, 16, 16) << 0 << false;
+    QTest::newRow("Beginner second row") << 1 << "Box" << 9 << QRect(12, 71, 16, 16) << 0 << false;
+    QTest::newRow("Beginner bottom-left cell")
+        << 1 << "Box" << 33 << QRect(12, 119, 16, 16) << 0 << false;
+    QTest::newRow("Beginner last cell")
+        << 1 << "Box" << 40 << QRect(124, 119, 16, 16) << 0 << false;
+    QTest::newRow("Master FrameM") << 4 << "FrameM" << -1 << QRect(12, 0, 480, 55) << 503 << true;
+    QTest::newRow("Master FrameW(1)")
+        << 4 << "FrameW" << 1 << QRect(492, 55, 12, 256) << 507 << true;
+    QTest::newRow("Master FrameB") << 4 << "FrameB" << -1 << QRect(12, 311, 480, 12) << 506 << true;
+    QTest::newRow("Master FrameCR")
+        << 4 << "FrameCR" << -1 << QRect(492, 311, 12, 12) << 505 << false;
+    QTest::newRow("Master last cell") << 4 << "Box" << 480 << QRect(476, 295, 16, 16) << 0 << false;
+}
+
+// Frame pieces and cells where they belong, with their pictures; a click on a cell finds it.
+void TestBoardWindow::frameAndCells() {
+    QFETCH(int, level);
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(QRect, rect);
+    QFETCH(int, picture);
+    QFETCH(bool, stretch);
+
+    BoardGame game;
+    game.puzzle().module.level = static_cast<std::int16_t>(level);
+    QVERIFY(game.start());
+    const int p = game.position(name, index);
+    QVERIFY(p >= 0);
+    const Element& e = game.view().element(p);
+    QCOMPARE(e.rect, rect);
+    QCOMPARE(e.stretch, stretch);
+    QVERIFY(e.visible);
+    if (name == u"Box") {
+        QCOMPARE(e.pictureId, 300 + game.puzzle().cluemap[static_cast<std::size_t>(index)]);
+        QCOMPARE(game.view().elementAt(rect.topLeft()), p);
+        QCOMPARE(game.view().elementAt(rect.bottomRight()), p);
+    } else {
+        QCOMPARE(e.pictureId, picture);
+    }
+}
+
+void TestBoardWindow::elementsAndDrawingOrder_data() {
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::newRow("Beginner") << 8 << 5;
+    QTest::newRow("tall and narrow") << 5 << 27;
+    QTest::newRow("largest") << 37 << 27;
+}
+
+void TestBoardWindow::elementsAndDrawingOrder() {
+    QFETCH(int, across);
+    QFETCH(int, down);
+    BoardGame game;
+    game.setCustom(across, down, 4);
+    QVERIFY(game.start());
+    const int n = across * down;
+
+    // Exactly these elements, each once.
+    QSet<QString> expected{
+        QStringLiteral("FrameL/-1"), QStringLiteral("FrameM/-1"),  QStringLiteral("FrameR/-1"),
+        QStringLiteral("FrameW/0"),  QStringLiteral("FrameW/1"),   QStringLiteral("FrameCL/-1"),
+        QStringLiteral("FrameB/-1"), QStringLiteral("FrameCR/-1"), QStringLiteral("FrameN/0"),
+        QStringLiteral("FrameN/1"),  QStringLiteral("Smile/-1")};
+    for (int i = 0; i <= n + 6; ++i)
+        expected.insert(QStringLiteral("Box/%1").arg(i));
+    QSet<QString> seen;
+    for (const Element& e : game.view().elements()) {
+        const QString key = QStringLiteral("%1/%2").arg(e.name).arg(e.index);
+        QVERIFY2(!seen.contains(key), qPrintable(key));
+        seen.insert(key);
+    }
+    QCOMPARE(seen, expected);
+
+    // The template is never shown, and no point of the window finds it.
+    const int box0 = game.position(QStringLiteral("Box"), 0);
+    QVERIFY(!game.view().element(box0).visible);
+    for (int y = 0; y < game.view().height(); ++y)
+        for (int x = 0; x < game.view().width(); ++x)
+            QVERIFY(game.view().elementAt({x, y}) != box0);
+
+    const int band = game.position(QStringLiteral("FrameM"));
+    const int face = game.position(QStringLiteral("Smile"));
+    QVERIFY(game.position(QStringLiteral("FrameN"), 0) > band);
+    QVERIFY(game.position(QStringLiteral("FrameN"), 1) > band);
+    for (const char* piece : {"FrameL", "FrameM", "FrameR", "FrameCL", "FrameB", "FrameCR"})
+        QVERIFY2(face > game.position(QString::fromLatin1(piece)), piece);
+    for (int i = 0; i < 2; ++i) {
+        QVERIFY(face > game.position(QStringLiteral("FrameW"), i));
+        QVERIFY(face > game.position(QStringLiteral("FrameN"), i));
+    }
+    // Cells column by column, then the six digits, each in front of all before it.
+    int previous = face;
+    for (int x = 0; x < across; ++x) {
+        for (int y = 0; y < down; ++y) {
+            const int p = game.position(QStringLiteral("Box"), x + across * y + 1);
+            QVERIFY(p > previous);
+            previous = p;
+        }
+    }
+    for (int i = n + 1; i <= n + 6; ++i) {
+        const int p = game.position(QStringLiteral("Box"), i);
+        QVERIFY(p > previous);
+        previous = p;
+    }
+}
+
+void TestBoardWindow::faceShrinksOnItsFirstChange() {
+    BoardGame game;
+    QVERIFY(game.start());
+    QCOMPARE(game.facePicture(), initialFacePicture);
+    QCOMPARE(game.faceRect(), QRect(63, 15, 26, 26));
+
+    game.press(game.boxRect(12).center(), Qt::LeftButton);
+    QCOMPARE(game.facePicture(), 103);
+    QCOMPARE(game.faceRect(), QRect(63, 15, 25, 25));
+    game.release(game.boxRect(12).center(), Qt::LeftButton);
+    QCOMPARE(game.facePicture(), 101);
+    QCOMPARE(game.faceRect(), QRect(63, 15, 25, 25));
+
+    // The corner the 25-pixel face no longer covers belongs to what lies behind it again.
+    QVERIFY(game.view().elementAt({88, 40}) != game.form1().smilePosition());
+    QCOMPARE(game.view().elementAt({87, 39}), game.form1().smilePosition());
+
+    // A new board starts with the initial face again.
+    game.program.controls.mnuNew_Click();
+    QCOMPARE(game.facePicture(), initialFacePicture);
+    QCOMPARE(game.faceRect(), QRect(63, 15, 26, 26));
+}
+
+void TestBoardWindow::digitsCatchClicksOnTheFace_data() {
+    QTest::addColumn<int>("across");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("digit"); // 1..6 for Box(N + digit), 0 for the face
+
+    QTest::newRow("7 columns, seconds digit over the face's right edge")
+        << 7 << QPoint(80, 20) << 4;
+    QTest::newRow("7 columns, face beside the digit") << 7 << QPoint(70, 20) << 0;
+    QTest::newRow("7 columns, face above the digit") << 7 << QPoint(80, 16) << 0;
+    QTest::newRow("5 columns, third mine digit") << 5 << QPoint(45, 30) << 3;
+    QTest::newRow("5 columns, first seconds digit over the third mine digit")
+        << 5 << QPoint(50, 30) << 4;
+    QTest::newRow("5 columns, second seconds digit") << 5 << QPoint(62, 30) << 5;
+    QTest::newRow("5 columns, face between two mine digits") << 5 << QPoint(42, 30) << 0;
+    QTest::newRow("5 columns, face below the digits") << 5 << QPoint(50, 39) << 0;
+    QTest::newRow("8 columns, face") << 8 << QPoint(80, 20) << 0;
+}
+
+// On narrow boards the digits lie over the face: a click there is a digit's, and does nothing.
+void TestBoardWindow::digitsCatchClicksOnTheFace() {
+    QFETCH(int, across);
+    QFETCH(QPoint, at);
+    QFETCH(int, digit);
+    BoardGame game;
+    game.setCustom(across, 2, 2);
+    QVERIFY(game.start());
+    const int n = game.cells();
+    const int hit = game.view().elementAt(at);
+    QCOMPARE(hit, digit == 0 ? game.form1().smilePosition() : game.form1().boxPosition(n + digit));
+
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        game.press(at, button);
+        QCOMPARE(game.facePicture(), digit == 0 ? 102 : initialFacePicture);
+        game.release(at, button);
+        QCOMPARE(game.starts, digit == 0 ? 2 : 1);
+        game.starts = 1;
+    }
+}
+
+void TestBoardWindow::windowHasFixedSize() {
+    BoardGame game;
+    QVERIFY(game.start());
+    QMainWindow& window = game.form1();
+    const QSize beginner = window.size();
+    QCOMPARE(window.minimumSize(), beginner);
+    QCOMPARE(window.maximumSize(), beginner);
+    window.resize(beginner + QSize(100, 80));
+    QCoreApplication::processEvents();
+    QCOMPARE(window.size(), beginner);
+
+    // Each board fixes the size anew: larger for Master, and back for Beginner.
+    game.program.controls.mnuGame_Click(4);
+    QCoreApplication::processEvents();
+    const int menuHeight = game.form1().menuBar()->height();
+    QCOMPARE(window.size(), QSize(504, 323 + menuHeight));
+    QCOMPARE(window.minimumSize(), window.maximumSize());
+    game.program.controls.mnuGame_Click(1);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.size(), beginner);
+    QCOMPARE(window.maximumSize(), beginner);
+}
+
+void TestBoardWindow::newGameRecentres_data() {
+    addNewGameRows();
+}
+
+void TestBoardWindow::newGameRecentres() {
+    QFETCH(NewGameBy, by);
+    BoardGame game;
+    QVERIFY(game.start());
+    QMainWindow& window = game.form1();
+    const QRect screen = window.screen()->availableGeometry();
+    const auto centredOn = [&window](QPoint middle) {
+        const QPoint off = window.frameGeometry().center() - middle;
+        return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+    };
+    QVERIFY(centredOn(screen.center()));
+
+    window.move(screen.topLeft() + QPoint(7, 9));
+    QCoreApplication::processEvents();
+    QVERIFY(!centredOn(screen.center()));
+
+    startNewGame(game, by);
+    QCOMPARE(game.starts, 2);
+    QCoreApplication::processEvents();
+    QVERIFY2(centredOn(screen.center()), qPrintable(QStringLiteral("window at %1,%2 %3x%4")
+                                                        .arg(window.frameGeometry().x())
+                                                        .arg(window.frameGeometry().y())
+                                                        .arg(window.frameGeometry().width())
+                                                        .arg(window.frameGeometry().height())));
+}
+
+void TestBoardWindow::ledPicturesOfValues_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QList<int>>("pictures");
+    QTest::newRow("0") << 0 << QList<int>{200, 200, 200};
+    QTest::newRow("7") << 7 << QList<int>{200, 200, 207};
+    QTest::newRow("45") << 45 << QList<int>{200, 204, 205};
+    QTest::newRow("999") << 999 << QList<int>{209, 209, 209};
+    QTest::newRow("-1") << -1 << QList<int>{210, 200, 201};
+    QTest::newRow("-2") << -2 << QList<int>{210, 200, 202};
+    QTest::newRow("-99") << -99 << QList<int>{210, 209, 209};
+    QTest::newRow("-150") << -150 << QList<int>{210, 209, 209};
+}
+
+void TestBoardWindow::ledPicturesOfValues() {
+    QFETCH(int, value);
+    QFETCH(QList<int>, pictures);
+    const auto got = ledPictures(value);
+    QCOMPARE((QList<int>{got[0], got[1], got[2]}), pictures);
+}
+
+void TestBoardWindow::mineCounterFollowsFlags() {
+    BoardGame game;
+    QVERIFY(game.start());
+    game.program.controls.mnuGame_Click(3);
+    QCOMPARE(game.cells(), 256);
+    QCOMPARE(game.mineDigits(), led(0, 4, 5));
+    QCOMPARE(game.secondDigits(), led(0, 0, 0));
+
+    game.clickBox(100, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), led(0, 4, 4));
+    game.clickBox(100, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), led(0, 4, 5));
+
+    // Flags on the last 45 cells; the mines are placed elsewhere or not, the count is what it is.
+    for (int cell = 212; cell <= 256; ++cell)
+        game.clickBox(cell, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), led(0, 0, 0));
+    game.clickBox(1, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), (QList<int>{210, 200, 201}));
+    game.clickBox(2, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), (QList<int>{210, 200, 202}));
+    // A left release takes a flag off and counts it back.
+    game.clickBox(2, Qt::LeftButton);
+    QCOMPARE(game.mineDigits(), (QList<int>{210, 200, 201}));
+}
+
+void TestBoardWindow::secondsHoldAt999() {
+    BoardGame game;
+    QVERIFY(game.start());
+    const QList<std::pair<int, QList<int>>> checkpoints{
+        {1, led(0, 0, 1)},   {10, led(0, 1, 0)},   {100, led(1, 0, 0)}, {998, led(9, 9, 8)},
+        {999, led(9, 9, 9)}, {1000, led(9, 9, 9)}, {1500, led(9, 9, 9)}};
+    int ticks = 0;
+    for (const auto& [after, shown] : checkpoints) {
+        while (ticks < after) {
+            game.form1().Second_Timer();
+            ++ticks;
+        }
+        QCOMPARE(game.secondDigits(), shown);
+        QCOMPARE(int(game.puzzle().seconds), std::min(after, 999));
+    }
+    QCOMPARE(game.mineDigits(), led(0, 0, 5));
+}
+
+void TestBoardWindow::timerTicksOnlyWhileRunning() {
+    // Mines on cells 3, 17, 22, 30 and 38 of the Beginner board.
+    BoardGame game(
+        {drawFor(3, 40), drawFor(17, 40), drawFor(22, 40), drawFor(30, 40), drawFor(38, 40)});
+    QTimer& second = game.form1().Second();
+    QCOMPARE(second.interval(), 1000);
+    QVERIFY(!second.isSingleShot());
+    QVERIFY(!second.isActive());
+    QVERIFY(game.start());
+    QVERIFY(second.isActive());
+
+    deliverTick(second);
+    deliverTick(second);
+    QCOMPARE(int(game.puzzle().seconds), 2);
+    QCOMPARE(game.secondDigits(), led(0, 0, 2));
+
+    // Solving stops the clock where it stands.
+    for (const int mine : {3, 17, 22, 30, 38})
+        game.clickBox(mine, Qt::RightButton);
+    QCOMPARE(game.messages, QStringList{QStringLiteral("Congratulations!")});
+    QVERIFY(!second.isActive());
+    QCOMPARE(game.secondDigits(), led(0, 0, 2));
+
+    game.program.controls.mnuNew_Click();
+    QVERIFY(second.isActive());
+    deliverTick(second);
+    QCOMPARE(game.secondDigits(), led(0, 0, 1));
+
+    // Custom... stops it too, before the dialog is answered.
+    game.program.controls.mnuGame_Click(5);
+    QVERIFY(!second.isActive());
+    QCOMPARE(game.secondDigits(), led(0, 0, 1));
+    game.program.controls.mnuGame_Click(1);
+    QVERIFY(second.isActive());
+}
+
+void TestBoardWindow::newGameRestartsSeconds_data() {
+    addNewGameRows();
+}
+
+void TestBoardWindow::newGameRestartsSeconds() {
+    QFETCH(NewGameBy, by);
+    BoardGame game;
+    QVERIFY(game.start());
+    for (int i = 0; i < 42; ++i)
+        game.form1().Second_Timer();
+    QCOMPARE(game.secondDigits(), led(0, 4, 2));
+
+    startNewGame(game, by);
+    QCOMPARE(game.starts, 2);
+    QCOMPARE(int(game.puzzle().seconds), 0);
+    QCOMPARE(game.secondDigits(), led(0, 0, 0));
+    QVERIFY(game.form1().Second().isActive());
+    deliverTick(game.form1().Second());
+    QCOMPARE(game.secondDigits(), led(0, 0, 1));
+}
+
+void TestBoardWindow::newGameStartsClean_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<NewGameBy>("by");
+    QTest::newRow("Beginner, New Game") << 1 << NewGameBy::MenuNew;
+    QTest::newRow("Beginner, face") << 1 << NewGameBy::FaceRelease;
+    QTest::newRow("Beginner, custom OK") << 1 << NewGameBy::CustomOk;
+    QTest::newRow("Beginner, to Master") << 1 << NewGameBy::OtherLevel;
+    QTest::newRow("Master, to Intermediate") << 4 << NewGameBy::OtherLevel;
+}
+
+void TestBoardWindow::newGameStartsClean() {
+    QFETCH(int, level);
+    QFETCH(NewGameBy, by);
+    BoardGame game;
+    game.puzzle().module.level = static_cast<std::int16_t>(level);
+    QVERIFY(game.start());
+
+    // Flags, highlights, a highlighted flag, then Show's marks over the lot.
+    for (const int cell : {1, 2, 9, 20, 33})
+        game.clickBox(cell, Qt::RightButton);
+    for (const int cell : {5, 6, 9, 40})
+        game.clickBox(cell, Qt::LeftButton);
+    game.clickBox(40, Qt::RightButton);
+    game.program.controls.mnuShow_Click();
+    int marked = 0;
+    for (int cell = 1; cell <= game.cells(); ++cell) {
+        const int picture = game.form1().boxPicture(cell);
+        marked += picture == 402 || picture == 404 ? 1 : 0;
+    }
+    QVERIFY(marked > 0);
+
+    startNewGame(game, by);
+    QCOMPARE(game.starts, 2);
+    const Puzzle& puzzle = game.puzzle();
+    for (int cell = 1; cell <= game.cells(); ++cell) {
+        const auto slot = static_cast<std::size_t>(cell);
+        QCOMPARE(game.form1().boxPicture(cell), 300 + puzzle.cluemap[slot]);
+        QVERIFY(!puzzle.flagmap[slot]);
+        QCOMPARE(int(puzzle.markmap[slot]), 0);
+    }
+    const int mines = puzzle.module.minecount;
+    QCOMPARE(game.mineDigits(), led(mines / 100, mines / 10 % 10, mines % 10));
+    QCOMPARE(game.facePicture(), initialFacePicture);
+}
+
+void TestBoardWindow::pictureChangeRepaintsItsElement_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("index"); // for Box: 1..40 a cell, 41.. a digit
+    QTest::addColumn<int>("picture");
+    QTest::newRow("cell to flag") << "Box" << 12 << 401;
+    QTest::newRow("cell to yellow") << "Box" << 40 << 1303;
+    QTest::newRow("mine digit") << "Box" << 43 << 207;
+    QTest::newRow("seconds digit") << "Box" << 44 << 209;
+    QTest::newRow("face") << "Smile" << -1 << 103;
+}
+
+void TestBoardWindow::pictureChangeRepaintsItsElement() {
+    QFETCH(QString, name);
+    QFETCH(int, index);
+    QFETCH(int, picture);
+    BoardGame game;
+    QVERIFY(game.start());
+    PaintRecorder recorder(game.view());
+    QCoreApplication::processEvents();
+    recorder.clear();
+
+    const int p = game.position(name, index);
+    const QRect before = game.view().element(p).rect;
+    game.view().setPicture(p, picture);
+    QCoreApplication::processEvents();
+    QVERIFY(!recorder.painted.isEmpty());
+    QVERIFY((QRegion(game.view().element(p).rect) - recorder.painted).isEmpty());
+    QVERIFY((recorder.painted - before).isEmpty());
+
+    // Giving an element the picture it shows already paints nothing.
+    recorder.clear();
+    game.view().setPicture(p, picture);
+    QCoreApplication::processEvents();
+    QVERIFY(recorder.painted.isEmpty());
+}
+
+void TestBoardWindow::tickRepaintsSecondsDigits() {
+    BoardGame game;
+    QVERIFY(game.start());
+    QRegion seconds;
+    for (int i = 44; i <= 46; ++i)
+        seconds += game.boxRect(i);
+    PaintRecorder recorder(game.view());
+    QCoreApplication::processEvents();
+
+    for (int tick = 1; tick <= 12; ++tick) {
+        recorder.clear();
+        game.form1().Second_Timer();
+        QCoreApplication::processEvents();
+        QVERIFY(!recorder.painted.isEmpty());
+        QVERIFY2((recorder.painted - seconds).isEmpty(), qPrintable(QString::number(tick)));
+        QVERIFY((QRegion(game.boxRect(46)) - recorder.painted).isEmpty());
+    }
+}
+
+void TestBoardWindow::rightReleaseRepaintsCellFaceAndCounter() {
+    BoardGame game;
+    QVERIFY(game.start());
+    QRegion allowed = QRegion(game.boxRect(21)) + game.faceRect();
+    for (int i = 41; i <= 43; ++i)
+        allowed += game.boxRect(i);
+    PaintRecorder recorder(game.view());
+    QCoreApplication::processEvents();
+
+    for (int round = 0; round < 2; ++round) {
+        game.press(game.boxRect(21).center(), Qt::RightButton);
+        QCoreApplication::processEvents();
+        recorder.clear();
+        game.release(game.boxRect(21).center(), Qt::RightButton);
+        QCoreApplication::processEvents();
+        QVERIFY((QRegion(game.boxRect(21)) - recorder.painted).isEmpty());
+        QVERIFY((QRegion(game.boxRect(43)) - recorder.painted).isEmpty());
+        QVERIFY((recorder.painted - allowed).isEmpty());
+    }
+}
+
+void TestBoardWindow::newGameRepaintsOnce_data() {
+    addNewGameRows();
+}
+
+// A new board is painted whole, in one go, however it was asked for.
+void TestBoardWindow::newGameRepaintsOnce() {
+    QFETCH(NewGameBy, by);
+    BoardGame game;
+    QVERIFY(game.start());
+    PaintRecorder recorder(game.view());
+    QCoreApplication::processEvents();
+    recorder.clear();
+
+    startNewGame(game, by);
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.paints, 1);
+    QCOMPARE(recorder.painted, QRegion(game.view().rect()));
+}
+
+// The rendered window shows each element's own picture, pixel for pixel.
+void TestBoardWindow::rendersPictures() {
+    BoardGame game;
+    QVERIFY(game.start());
+    const ImageSet& images = game.form1().images();
+    QVERIFY(
+        firstMismatch(game.view().grab().toImage(), {63, 15}, images.initialFaceImage()).isEmpty());
+
+    game.clickBox(12, Qt::RightButton);
+    game.clickBox(13, Qt::LeftButton);
+    const QImage shot = game.view().grab().toImage();
+    QCOMPARE(shot.size(), QSize(152, 147));
+    const Puzzle& puzzle = game.puzzle();
+
+    for (int cell = 1; cell <= 40; ++cell) {
+        const int picture = cell == 12   ? 401
+                            : cell == 13 ? 1300 + puzzle.cluemap[13]
+                                         : 300 + puzzle.cluemap[static_cast<std::size_t>(cell)];
+        const QString at = firstMismatch(shot, game.boxRect(cell).topLeft(), images.image(picture));
+        QVERIFY2(at.isEmpty(), qPrintable(QStringLiteral("cell %1 at %2").arg(cell).arg(at)));
+    }
+    QVERIFY(firstMismatch(shot, {63, 15}, images.image(101)).isEmpty());
+    // Where the 26-pixel face stood and the 25-pixel one does not, the top band shows again.
+    const QImage band = images.image(503);
+    for (int i = 0; i < 26; ++i) {
+        QCOMPARE(shot.pixel(88, 15 + i) | 0xff000000u, band.pixel(0, 15 + i) | 0xff000000u);
+        QCOMPARE(shot.pixel(63 + i, 40) | 0xff000000u, band.pixel(0, 40) | 0xff000000u);
+    }
+    QVERIFY(firstMismatch(shot, {0, 0}, images.image(501)).isEmpty());
+    // The panel shows above its digits.
+    QVERIFY(firstMismatch(shot, {16, 15}, images.image(500).copy(0, 0, 41, 2)).isEmpty());
+    QVERIFY(firstMismatch(shot, {44, 17}, images.image(204)).isEmpty()); // 005 less the flag
+    QVERIFY(firstMismatch(shot, {95, 17}, images.image(200)).isEmpty());
+}
+
+// On a 5-column board the first seconds digit covers the third mine digit where they meet.
+void TestBoardWindow::rendersLaterDigitInFront() {
+    BoardGame game;
+    game.setCustom(5, 3, 7);
+    QVERIFY(game.start());
+    QCOMPARE(game.mineDigits(), led(0, 0, 7));
+    const QImage shot = game.view().grab().toImage();
+    const ImageSet& images = game.form1().images();
+    QVERIFY(firstMismatch(shot, {47, 17}, images.image(200)).isEmpty());
+    // The three columns of the mine digit left of the seconds digit stay visible.
+    const QImage uncovered = images.image(207).copy(0, 0, 3, 21);
+    QVERIFY(firstMismatch(shot, {44, 17}, uncovered).isEmpty());
+}
+
+QTEST_MAIN(TestBoardWindow)
+#include "test_board_window.moc"
