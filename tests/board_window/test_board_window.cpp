@@ -103,6 +103,9 @@ private slots:
     void elementsAndDrawingOrder_data();
     void elementsAndDrawingOrder();
 
+    void releaseGoesToThePressedElement();
+    void eachButtonTrackedOnItsOwn();
+    void newBoardDropsPendingReleases();
     void faceShrinksOnItsFirstChange();
     void digitsCatchClicksOnTheFace_data();
     void digitsCatchClicksOnTheFace();
@@ -348,6 +351,64 @@ void TestBoardWindow::elementsAndDrawingOrder() {
         QVERIFY(p > previous);
         previous = p;
     }
+}
+
+// A release acts on the element its press began on, wherever the pointer is by then.
+void TestBoardWindow::releaseGoesToThePressedElement() {
+    BoardGame game;
+    QVERIFY(game.start());
+    game.press(game.boxRect(3).center(), Qt::RightButton);
+    game.release(game.boxRect(30).center(), Qt::RightButton);
+    QVERIFY(game.puzzle().flagmap[3]);
+    QVERIFY(!game.puzzle().flagmap[30]);
+    QCOMPARE(game.form1().boxPicture(3), 401);
+
+    // Off the face onto a cell still starts a new game; off a cell onto the face does not.
+    game.press(game.boxRect(4).center(), Qt::LeftButton);
+    game.release(game.faceRect().center(), Qt::LeftButton);
+    QCOMPARE(game.starts, 1);
+    QCOMPARE(int(game.puzzle().markmap[4]), -1);
+    game.press(game.faceRect().center(), Qt::MiddleButton);
+    game.release(game.boxRect(4).center(), Qt::MiddleButton);
+    QCOMPARE(game.starts, 2);
+    QVERIFY(!game.puzzle().flagmap[3]);
+}
+
+void TestBoardWindow::eachButtonTrackedOnItsOwn() {
+    BoardGame game;
+    QVERIFY(game.start());
+    const QPoint a = game.boxRect(10).center();
+    const QPoint b = game.boxRect(27).center();
+    game.press(a, Qt::LeftButton);
+    game.press(b, Qt::RightButton);
+    game.release(b, Qt::LeftButton);
+    QCOMPARE(int(game.puzzle().markmap[10]), -1);
+    QCOMPARE(int(game.puzzle().markmap[27]), 0);
+    QVERIFY(!game.puzzle().flagmap[27]);
+    game.release(a, Qt::RightButton);
+    QVERIFY(game.puzzle().flagmap[27]);
+    QVERIFY(!game.puzzle().flagmap[10]);
+    QCOMPARE(game.mineDigits(), led(0, 0, 4));
+
+    // A release without a press of its own does nothing.
+    game.release(a, Qt::RightButton);
+    QVERIFY(!game.puzzle().flagmap[10]);
+    QCOMPARE(game.mineDigits(), led(0, 0, 4));
+}
+
+// Presses made on a board that a new game replaced lead nowhere.
+void TestBoardWindow::newBoardDropsPendingReleases() {
+    BoardGame game;
+    QVERIFY(game.start());
+    game.press(game.boxRect(5).center(), Qt::RightButton);
+    game.press(game.faceRect().center(), Qt::LeftButton);
+    game.release(game.faceRect().center(), Qt::LeftButton);
+    QCOMPARE(game.starts, 2);
+    game.release(game.boxRect(5).center(), Qt::RightButton);
+    QVERIFY(!game.puzzle().flagmap[5]);
+    QCOMPARE(game.form1().boxPicture(5), 300 + game.puzzle().cluemap[5]);
+    QCOMPARE(game.mineDigits(), led(0, 0, 5));
+    QCOMPARE(game.facePicture(), initialFacePicture);
 }
 
 void TestBoardWindow::faceShrinksOnItsFirstChange() {
