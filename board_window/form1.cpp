@@ -110,7 +110,9 @@ void Form1::imageload() {
                                false});
     }
 
-    setWindowIcon(images_.windowIcon());
+    // Handing the window system the same icon again costs more than the rest of the layout.
+    if (const QIcon icon = images_.windowIcon(); windowIcon().cacheKey() != icon.cacheKey())
+        setWindowIcon(icon);
     view_->setElements(std::move(list));
 }
 

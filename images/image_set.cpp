@@ -79,10 +79,12 @@ QImage ImageSet::programIconImage() const {
 }
 
 QIcon ImageSet::windowIcon() const {
-    QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(windowIconImage(16)));
-    icon.addPixmap(QPixmap::fromImage(windowIconImage(32)));
-    return icon;
+    if (!windowIcon_) {
+        windowIcon_.emplace();
+        windowIcon_->addPixmap(QPixmap::fromImage(windowIconImage(16)));
+        windowIcon_->addPixmap(QPixmap::fromImage(windowIconImage(32)));
+    }
+    return *windowIcon_;
 }
 
 QIcon ImageSet::programIcon() const {

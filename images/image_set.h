@@ -64,6 +64,8 @@ private:
     mutable std::map<int, QPixmap> pixmaps_;
     QImage initialFace_;
     mutable std::optional<QPixmap> initialFacePixmap_;
+    // One icon for every game, so that the window can tell it already has it.
+    mutable std::optional<QIcon> windowIcon_;
     // Returned for an unknown ID in release builds, where the assertion is gone.
     QImage missing_;
 };
