@@ -59,7 +59,8 @@ long long decimalMagnitude(std::string_view number) {
         if (number[k] == '-' || number[k] == '+')
             ++k;
         for (; k < number.size(); ++k)
-            exponent = std::min(exponent * 10 + (number[k] - '0'), 1000000LL);
+            // Saturates far beyond any text's length, so the digit count can never outweigh it.
+            exponent = std::min(exponent * 10 + (number[k] - '0'), 1'000'000'000'000'000LL);
         if (negative)
             exponent = -exponent;
     }

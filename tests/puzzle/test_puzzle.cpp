@@ -405,6 +405,8 @@ void TestPuzzle::readNumber_data() {
     QTest::newRow("tiny with D") << "1D-999" << 0.0;
     QTest::newRow("tiny negative") << "-1e-999" << 0.0;
     QTest::newRow("tiny by leading zeros") << "0." + QString(400, u'0') + "1" << 0.0;
+    QTest::newRow("millions of digits, a larger negative exponent")
+        << "1" + QString(2'000'000, u'0') + "e-9999999" << 0.0;
 }
 
 void TestPuzzle::readNumber() {
