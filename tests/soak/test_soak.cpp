@@ -1,0 +1,114 @@
+// Soak test: a long seeded run of random player input on every level, checked after each event.
+#include "play_controls/program.h"
+#include "tests/soak/monkey.h"
+
+#include <QAction>
+#include <QTest>
+#include <QTimer>
+
+#include <random>
+
+using namespace fusefield;
+
+namespace {
+
+// The whole run's length; the sanitizer build sets a shorter one.
+constexpr long long defaultEvents = 100000;
+
+long long totalEvents() {
+    bool ok = false;
+    const long long n = qEnvironmentVariable("FUSEFIELD_SOAK_EVENTS").toLongLong(&ok);
+    return ok && n > 0 ? n : defaultEvents;
+}
+
+// A seed from the environment replays a run; without one every run explores new ground.
+std::uint64_t runSeed() {
+    bool ok = false;
+    const std::uint64_t seed = qEnvironmentVariable("FUSEFIELD_SOAK_SEED").toULongLong(&ok);
+    if (ok)
+        return seed;
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+const char* const levelNames[6] = {"", "Beginner", "Intermediate", "Expert", "Master", "Custom"};
+
+} // namespace
+
+class TestSoak : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void soak_data();
+    void soak();
+    void exitEndsTheProgramWithTheDialogOpen();
+
+private:
+    std::uint64_t seed_ = 0;
+    long long total_ = 0;
+};
+
+void TestSoak::initTestCase() {
+    seed_ = runSeed();
+    total_ = totalEvents();
+    qInfo("soak seed %llu, %lld events over the five levels (FUSEFIELD_SOAK_SEED, "
+          "FUSEFIELD_SOAK_EVENTS)",
+          static_cast<unsigned long long>(seed_), total_);
+}
+
+void TestSoak::soak_data() {
+    QTest::addColumn<int>("level");
+    for (int level = 1; level <= 5; ++level)
+        QTest::newRow(levelNames[level]) << level;
+}
+
+void TestSoak::soak() {
+    QFETCH(int, level);
+    soak::MonkeyOptions options;
+    options.seed = seed_;
+    options.startLevel = level;
+    // Each level's run takes its share; together they make the whole count.
+    options.events = total_ / 5 + (level <= total_ % 5 ? 1 : 0);
+    const soak::MonkeyReport report = soak::runMonkey(options);
+    qInfo("%s: %lld events, %lld games (levels 1-5: %lld %lld %lld %lld %lld), %lld solves, "
+          "%lld Shows, %lld dialog texts, %lld dialog closes, largest board %d cells, "
+          "%lld window reads",
+          levelNames[level], report.events, report.games, report.gamesAtLevel[1],
+          report.gamesAtLevel[2], report.gamesAtLevel[3], report.gamesAtLevel[4],
+          report.gamesAtLevel[5], report.solves, report.shows, report.dialogTexts,
+          report.dialogCloses, report.largestBoard, report.renders);
+    if (report.failure) {
+        const QString message =
+            QStringLiteral("seed %1, run %2: %3\nreplay: FUSEFIELD_SOAK_SEED=%1 "
+                           "FUSEFIELD_SOAK_EVENTS=%4 test_soak soak:%2")
+                .arg(seed_)
+                .arg(QString::fromLatin1(levelNames[level]),
+                     QString::fromStdString(*report.failure))
+                .arg(total_);
+        QFAIL(qPrintable(message));
+    }
+    QCOMPARE(report.events, options.events);
+}
+
+void TestSoak::exitEndsTheProgramWithTheDialogOpen() {
+    Program program;
+    program.start();
+    program.controls.mnuGame(5)->trigger();
+    QVERIFY(program.controls.form2() != nullptr);
+    QVERIFY(program.controls.form2()->isVisible());
+    auto* exit = program.form1.findChild<QAction*>(QStringLiteral("mnuExit"));
+    QVERIFY(exit);
+    bool exited = false;
+    QTimer::singleShot(0, exit, [exit, &exited] {
+        exited = true;
+        exit->trigger();
+    });
+    // If Exit does not end the event loop, this guard does, and the result tells.
+    QTimer::singleShot(10000, [] { QCoreApplication::exit(1); });
+    QCOMPARE(QCoreApplication::exec(), 0);
+    QVERIFY(exited);
+}
+
+QTEST_MAIN(TestSoak)
+#include "test_soak.moc"
