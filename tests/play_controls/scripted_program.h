@@ -13,6 +13,19 @@
 
 namespace fusefield::testing {
 
+// Beginner boards, 8 columns by 5 rows with 5 mines; no mine lies on a diagonal of symmetry, so
+// a mix-up of columns and rows puts mines where the picture has none.
+inline const QString firstBoard = QStringLiteral("*.......\n"
+                                                 "..*....*\n"
+                                                 "........\n"
+                                                 ".....*..\n"
+                                                 "*.......");
+inline const QString secondBoard = QStringLiteral(".......*\n"
+                                                  "........\n"
+                                                  ".*..*...\n"
+                                                  "........\n"
+                                                  "...*...*");
+
 // Yields the scripted numbers in order; once they run out, a fixed irrational stepping, so
 // that a game the test did not script still finds free cells for its mines.
 class ScriptedRandom final : public RandomSource {

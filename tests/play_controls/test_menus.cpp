@@ -21,18 +21,6 @@ using namespace fusefield::testing;
 
 namespace {
 
-// Beginner boards, 8 columns by 5 rows with 5 mines.
-const QString firstBoard = QStringLiteral("*.......\n"
-                                          "..*....*\n"
-                                          "........\n"
-                                          ".....*..\n"
-                                          "*.......");
-const QString secondBoard = QStringLiteral(".......*\n"
-                                           "........\n"
-                                           ".*..*...\n"
-                                           "........\n"
-                                           "...*...*");
-
 const QString howToText = QStringLiteral(
     "Unlike normal Fusefield, in this game you are already given all of the clues. However, some "
     "of the clues are fake! Your object is to flag the fake clues so that each visible number is "

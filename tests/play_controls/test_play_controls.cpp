@@ -9,19 +9,6 @@ using namespace fusefield::testing;
 
 namespace {
 
-// Beginner boards, 8 columns by 5 rows with 5 mines; no mine lies on a diagonal of symmetry, so
-// a mix-up of columns and rows puts mines where the picture has none.
-const QString firstBoard = QStringLiteral("*.......\n"
-                                          "..*....*\n"
-                                          "........\n"
-                                          ".....*..\n"
-                                          "*.......");
-const QString secondBoard = QStringLiteral(".......*\n"
-                                           "........\n"
-                                           ".*..*...\n"
-                                           "........\n"
-                                           "...*...*");
-
 // On the first board: a mine, and a safe cell beside two mines.
 constexpr int mineX = 2, mineY = 1;
 constexpr int safeX = 1, safeY = 1;
