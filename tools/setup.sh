@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 preset=${1:-default}
 
-packages=(build-essential cmake ninja-build qt6-base-dev fonts-dejavu-core
+packages=(build-essential cmake ninja-build clang-format qt6-base-dev fonts-dejavu-core
           xvfb xauth xdotool libxcb1-dev pkg-config x11-utils imagemagick strace clang libclang-rt-dev
           desktop-file-utils appstream dpkg-dev file)
 missing=()
