@@ -122,28 +122,70 @@ constexpr std::array<QRgb, 9> numberColour = {
 };
 
 // A red pennant pointing left on a thin pole with a foot, for the raised cell.
+// clang-format off
 constexpr std::string_view flagArt[] = {
-    "................", "................", "................", ".....RRK........",
-    "...RRRRK........", "..RRRRRK........", "...MMRRK........", ".....MMK........",
-    ".......K........", ".......K........", ".......K........", ".....KKKKK......",
-    "...KKKKKKKKK....", "................", "................", "................",
+    "................",
+    "................",
+    "................",
+    ".....RRK........",
+    "...RRRRK........",
+    "..RRRRRK........",
+    "...MMRRK........",
+    ".....MMK........",
+    ".......K........",
+    ".......K........",
+    ".......K........",
+    ".....KKKKK......",
+    "...KKKKKKKKK....",
+    "................",
+    "................",
+    "................",
 };
+// clang-format on
 
 // A mine: a disc with four spikes, four diagonal points and one highlight pixel.
+// clang-format off
 constexpr std::string_view mineArt[] = {
-    "................", ".......K........", ".......K........", "...K.KKKKK.K....",
-    "....KKKKKKK.....", "...KKWKKKKKK....", "...KKKKKKKKK....", ".KKKKKKKKKKKKK..",
-    "...KKKKKKKKK....", "...KKKKKKKKK....", "....KKKKKKK.....", "...K.KKKKK.K....",
-    ".......K........", ".......K........", "................", "................",
+    "................",
+    ".......K........",
+    ".......K........",
+    "...K.KKKKK.K....",
+    "....KKKKKKK.....",
+    "...KKWKKKKKK....",
+    "...KKKKKKKKK....",
+    ".KKKKKKKKKKKKK..",
+    "...KKKKKKKKK....",
+    "...KKKKKKKKK....",
+    "....KKKKKKK.....",
+    "...K.KKKKK.K....",
+    ".......K........",
+    ".......K........",
+    "................",
+    "................",
 };
+// clang-format on
 
 // A cross, each stroke darkened along its lower edge.
+// clang-format off
 constexpr std::string_view crossArt[] = {
-    "................", "................", ".MRR.......RRM..", "..MRR.....RRM...",
-    "...MRR...RRM....", "....MRR.RRM.....", ".....MRRRM......", "......RRR.......",
-    ".....RRMRR......", "....RRM.MRR.....", "...RRM...MRR....", "..RRM.....MRR...",
-    ".RRM.......MRR..", "................", "................", "................",
+    "................",
+    "................",
+    ".MRR.......RRM..",
+    "..MRR.....RRM...",
+    "...MRR...RRM....",
+    "....MRR.RRM.....",
+    ".....MRRRM......",
+    "......RRR.......",
+    ".....RRMRR......",
+    "....RRM.MRR.....",
+    "...RRM...MRR....",
+    "..RRM.....MRR...",
+    ".RRM.......MRR..",
+    "................",
+    "................",
+    "................",
 };
+// clang-format on
 
 // The flat ground every unflagged cell stands on: silver with a dotted black line down the
 // right edge and along the bottom, so that neighbouring cells draw a dotted grid.

@@ -17,29 +17,71 @@ constexpr int buttonSize = 25;
 constexpr QPoint faceAt{4, 4};
 constexpr QPoint pressedShift{2, 2};
 
+// clang-format off
 constexpr std::string_view smileArt[] = {
-    "......KKKKK......", "....KKYYYYYKK....", "...KYYYYYYYYYK...", "..KYYYYYYYYYYYK..",
-    ".KYYYYYYYYYYYYYK.", ".KYYYKKYYYKKYYYK.", "KYYYYKKYYYKKYYYYK", "KYYYYYYYYYYYYYYYK",
-    "KYYYYYYYYYYYYYYYK", "KYYYYYYYYYYYYYYYK", "KYYYKYYYYYYYKYYYK", ".KYYYKYYYYYKYYYK.",
-    ".KYYYYKKKKKYYYYK.", "..KYYYYYYYYYYYK..", "...KYYYYYYYYYK...", "....KKYYYYYKK....",
+    "......KKKKK......",
+    "....KKYYYYYKK....",
+    "...KYYYYYYYYYK...",
+    "..KYYYYYYYYYYYK..",
+    ".KYYYYYYYYYYYYYK.",
+    ".KYYYKKYYYKKYYYK.",
+    "KYYYYKKYYYKKYYYYK",
+    "KYYYYYYYYYYYYYYYK",
+    "KYYYYYYYYYYYYYYYK",
+    "KYYYYYYYYYYYYYYYK",
+    "KYYYKYYYYYYYKYYYK",
+    ".KYYYKYYYYYKYYYK.",
+    ".KYYYYKKKKKYYYYK.",
+    "..KYYYYYYYYYYYK..",
+    "...KYYYYYYYYYK...",
+    "....KKYYYYYKK....",
     "......KKKKK......",
 };
+// clang-format on
 
+// clang-format off
 constexpr std::string_view surprisedArt[] = {
-    "......KKKKK......", "....KKYYYYYKK....", "...KYYYYYYYYYK...", "..KYYYYYYYYYYYK..",
-    ".KYYYOOYYYOOYYYK.", ".KYYOKKOYOKKOYYK.", "KYYYOKKOYOKKOYYYK", "KYYYYOOYYYOOYYYYK",
-    "KYYYYYYYYYYYYYYYK", "KYYYYYYYYYYYYYYYK", "KYYYYYYKKKYYYYYYK", ".KYYYYKYYYKYYYYK.",
-    ".KYYYYKYYYKYYYYK.", "..KYYYYKKKYYYYK..", "...KYYYYYYYYYK...", "....KKYYYYYKK....",
+    "......KKKKK......",
+    "....KKYYYYYKK....",
+    "...KYYYYYYYYYK...",
+    "..KYYYYYYYYYYYK..",
+    ".KYYYOOYYYOOYYYK.",
+    ".KYYOKKOYOKKOYYK.",
+    "KYYYOKKOYOKKOYYYK",
+    "KYYYYOOYYYOOYYYYK",
+    "KYYYYYYYYYYYYYYYK",
+    "KYYYYYYYYYYYYYYYK",
+    "KYYYYYYKKKYYYYYYK",
+    ".KYYYYKYYYKYYYYK.",
+    ".KYYYYKYYYKYYYYK.",
+    "..KYYYYKKKYYYYK..",
+    "...KYYYYYYYYYK...",
+    "....KKYYYYYKK....",
     "......KKKKK......",
 };
+// clang-format on
 
+// clang-format off
 constexpr std::string_view sunglassesArt[] = {
-    "......KKKKK......", "....KKYYYYYKK....", "...KYYYYYYYYYK...", "..KYYYYYYYYYYYK..",
-    ".KYYYYYYYYYYYYYK.", ".KKKKKKKKKKKKKKK.", "KYKWKKKKYKWKKKKYK", "KYYKKKKYYYKKKKYYK",
-    "KYYYKKYYYYYKKYYYK", "KYYYYYYYYYYYYYYYK", "KYYYKYYYYYYYKYYYK", ".KYYYKYYYYYKYYYK.",
-    ".KYYYYKKKKKYYYYK.", "..KYYYYYYYYYYYK..", "...KYYYYYYYYYK...", "....KKYYYYYKK....",
+    "......KKKKK......",
+    "....KKYYYYYKK....",
+    "...KYYYYYYYYYK...",
+    "..KYYYYYYYYYYYK..",
+    ".KYYYYYYYYYYYYYK.",
+    ".KKKKKKKKKKKKKKK.",
+    "KYKWKKKKYKWKKKKYK",
+    "KYYKKKKYYYKKKKYYK",
+    "KYYYKKYYYYYKKYYYK",
+    "KYYYYYYYYYYYYYYYK",
+    "KYYYKYYYYYYYKYYYK",
+    ".KYYYKYYYYYKYYYK.",
+    ".KYYYYKKKKKYYYYK.",
+    "..KYYYYYYYYYYYK..",
+    "...KYYYYYYYYYK...",
+    "....KKYYYYYKK....",
     "......KKKKK......",
 };
+// clang-format on
 
 // A silver button inside a one-pixel grey outline. Raised: white light at top and left, grey
 // and black shadow at bottom and right. Pressed: the same edges turned round.
