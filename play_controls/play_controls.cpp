@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace fusefield {
 
@@ -23,6 +24,8 @@ PlayControls::PlayControls(Form1& form1, Puzzle& puzzle, QObject* parent)
     : QObject(parent), form1_(form1), puzzle_(puzzle) {
     messageBox_ = [this](const QString& title, const QString& text) {
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, &form1_);
+        // Some styles put a picture on the button too; the box shows none at all.
+        box.button(QMessageBox::Ok)->setIcon(QIcon());
         box.exec();
     };
     puzzle_.setCustomFields([this] { return ensureForm2().texts(); });
