@@ -1,8 +1,9 @@
-// Levels, mine placement, clue generation and the solution test.
+// Levels, mine placement, clue generation, the solution test and the player's actions.
 #include "puzzle/puzzle.h"
 
 #include "puzzle/number_text.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace fusefield {
@@ -139,6 +140,64 @@ bool Puzzle::solved() const {
     for (int n = 1; n <= cells; ++n)
         matches += flagmap[n] == minemap[n] ? 1 : 0;
     return matches == cells;
+}
+
+int Puzzle::toggleFlag(int n) {
+    const bool flagging = !flagmap[n];
+    flagmap[n] = flagging;
+    showmap[n] = ShowMark::none;
+    return flagging ? -1 : +1;
+}
+
+int Puzzle::toggleHighlight(int n) {
+    const int plus = flagmap[n] ? +1 : 0;
+    flagmap[n] = false;
+    markmap[n] = markmap[n] == 0 ? -1 : 0;
+    showmap[n] = ShowMark::none;
+    return plus;
+}
+
+std::vector<int> Puzzle::showErrors() {
+    std::vector<int> changed;
+    const int across = module.across;
+    const int down = module.down;
+    for (int x = 0; x < across; ++x) {
+        for (int y = 0; y < down; ++y) {
+            const int n = cellIndex(x, y, across);
+            ShowMark mark = ShowMark::none;
+            if (flagmap[n] && !minemap[n])
+                mark = ShowMark::wrongFlag;
+            if (!flagmap[n] && minemap[n])
+                mark = ShowMark::missedMine;
+            // A correct cell keeps its picture; a cell marked before keeps the same mark.
+            if (mark == ShowMark::none || showmap[n] == mark)
+                continue;
+            showmap[n] = mark;
+            changed.push_back(n);
+        }
+    }
+    return changed;
+}
+
+void Puzzle::tick() {
+    seconds = static_cast<std::int16_t>(std::min(seconds + 1, 999));
+}
+
+void Puzzle::resetCells() {
+    const int across = module.across;
+    const int down = module.down;
+    for (int x = 0; x < across; ++x) {
+        for (int y = 0; y < down; ++y) {
+            const int n = cellIndex(x, y, across);
+            flagmap[n] = false;
+            markmap[n] = 0;
+            showmap[n] = ShowMark::none;
+        }
+    }
+}
+
+int Puzzle::cellPicture(int n) const {
+    return fusefield::cellPicture(flagmap[n], markmap[n] != 0, cluemap[n], showmap[n]);
 }
 
 } // namespace fusefield

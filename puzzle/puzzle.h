@@ -1,6 +1,7 @@
 // The whole game state of a run and the routines that set up and judge a board.
 #pragma once
 
+#include "puzzle/cell_look.h"
 #include "puzzle/random_source.h"
 
 #include <array>
@@ -9,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace fusefield {
 
@@ -66,6 +68,27 @@ public:
     // True when the flagged cells are exactly the mines.
     bool solved() const;
 
+    // The player's actions on cell n (1..N). Each changes the state and says what else moved;
+    // the cell itself is redrawn with cellPicture(n) afterwards.
+
+    // A right release: sets or removes the flag and drops Show's mark. Returns the move of the
+    // remaining-mines counter: -1 for a new flag, +1 for a removed one.
+    int toggleFlag(int n);
+    // A left release: toggles the highlight, removes a flag and drops Show's mark. Returns the
+    // move of the remaining-mines counter: +1 when a flag was removed, else 0.
+    int toggleHighlight(int n);
+    // Show: marks every flag without a mine and every mine without a flag, column by column.
+    // Returns the cells whose picture changed, in that order.
+    std::vector<int> showErrors();
+    // One second more; the count stops at 999.
+    void tick();
+    // A new board's cells 1..N start without flags, highlights or Show's marks. The slots above
+    // N keep what they hold.
+    void resetCells();
+
+    // The picture cell n shows now.
+    int cellPicture(int n) const;
+
     int cellCount() const { return module.across * module.down; }
 
     Module1 module;
@@ -73,6 +96,7 @@ public:
     std::array<bool, cellSlots> flagmap{};
     std::array<std::int16_t, cellSlots> markmap{}; // 0 plain, -1 highlighted
     std::array<int, cellSlots> cluemap{};
+    std::array<ShowMark, cellSlots> showmap{}; // what Show drew over a cell, until its release
     std::int16_t seconds = 0;
 
 private:
