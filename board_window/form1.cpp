@@ -7,9 +7,14 @@
 #include <QLayout>
 #include <QScreen>
 
-#include <algorithm>
-
 namespace fusefield {
+
+// The model names the cell pictures it chooses; they must be the image set's.
+static_assert(cellPictureId::plain0 == picture::cell0);
+static_assert(cellPictureId::highlighted0 == picture::yellowCell0);
+static_assert(cellPictureId::flag == picture::flag);
+static_assert(cellPictureId::missedMine == picture::mine);
+static_assert(cellPictureId::wrongFlag == picture::cross);
 
 namespace {
 
@@ -81,7 +86,9 @@ void Form1::imageload() {
                            true,
                            false});
 
-    // Cells column by column, each in front of everything created before it.
+    // Cells column by column, each in front of everything created before it, showing its
+    // number on a board without flags, highlights or marks.
+    puzzle_.resetCells();
     for (int x = 0; x < a; ++x) {
         for (int y = 0; y < d; ++y) {
             const int i = cellIndex(x, y, a);
@@ -90,11 +97,9 @@ void Form1::imageload() {
                                    QStringLiteral("Box"),
                                    i,
                                    {16 * x + 12, 16 * y + 55, 16, 16},
-                                   picture::cell0 + puzzle_.cluemap[static_cast<std::size_t>(i)],
+                                   puzzle_.cellPicture(i),
                                    true,
                                    false});
-            puzzle_.flagmap[static_cast<std::size_t>(i)] = false;
-            puzzle_.markmap[static_cast<std::size_t>(i)] = 0;
         }
     }
     // The LED digits come last, so on narrow boards they lie over the face and the panels.
@@ -121,14 +126,6 @@ int Form1::boxIndexAt(int position) const {
     return e.kind == ElementKind::Box ? e.index : -1;
 }
 
-int Form1::cellPicture(int n) const {
-    const auto slot = static_cast<std::size_t>(n);
-    if (puzzle_.flagmap[slot])
-        return picture::flag;
-    const int clue = puzzle_.cluemap[slot];
-    return puzzle_.markmap[slot] != 0 ? picture::yellowCell0 + clue : picture::cell0 + clue;
-}
-
 void Form1::drawCounter(int firstIndex, int value) {
     const auto pictures = ledPictures(value);
     for (int j = 0; j < 3; ++j)
@@ -141,7 +138,7 @@ void Form1::mine(int plus) {
 }
 
 void Form1::Second_Timer() {
-    puzzle_.seconds = static_cast<std::int16_t>(std::min(puzzle_.seconds + 1, 999));
+    puzzle_.tick();
     drawCounter(puzzle_.cellCount() + 4, puzzle_.seconds);
 }
 

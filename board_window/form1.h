@@ -36,12 +36,9 @@ public:
     int boxIndexAt(int position) const;
 
     void setFace(int pictureId) { view_->setPicture(smile_, pictureId); }
-    void setBoxPicture(int index, int pictureId) {
-        view_->setPicture(boxPosition(index), pictureId);
-    }
     int boxPicture(int index) const { return view_->element(boxPosition(index)).pictureId; }
-    // The picture cell n's state calls for: flag, else highlight, else the plain number.
-    int cellPicture(int n) const;
+    // Shows on cell n the picture the model's state calls for.
+    void drawCell(int n) { setBoxPicture(n, puzzle_.cellPicture(n)); }
 
     // Puts the window in the middle of its screen, as every new game does.
     void centre();
@@ -56,6 +53,10 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Cells are drawn only through drawCell, so that none can disagree with the model.
+    void setBoxPicture(int index, int pictureId) {
+        view_->setPicture(boxPosition(index), pictureId);
+    }
     void drawCounter(int firstIndex, int value);
 
     Puzzle& puzzle_;

@@ -128,19 +128,15 @@ void PlayControls::Box_MouseUp(int index, Qt::MouseButton button) {
     if (index > puzzle_.cellCount())
         return;
     form1_.setFace(picture::smile);
-    const auto n = static_cast<std::size_t>(index);
     if (button == Qt::RightButton) {
-        const bool flagging = !puzzle_.flagmap[n];
-        puzzle_.flagmap[n] = flagging;
-        form1_.setBoxPicture(index, form1_.cellPicture(index));
-        form1_.mine(flagging ? -1 : +1);
+        const int plus = puzzle_.toggleFlag(index);
+        form1_.drawCell(index);
+        form1_.mine(plus);
         wincheck();
     } else if (button == Qt::LeftButton) {
-        if (puzzle_.flagmap[n])
-            form1_.mine(+1);
-        puzzle_.flagmap[n] = false;
-        puzzle_.markmap[n] = puzzle_.markmap[n] == 0 ? -1 : 0;
-        form1_.setBoxPicture(index, form1_.cellPicture(index));
+        if (const int plus = puzzle_.toggleHighlight(index); plus != 0)
+            form1_.mine(plus);
+        form1_.drawCell(index);
     }
 }
 
@@ -169,17 +165,8 @@ void PlayControls::mnuNew_Click() {
 }
 
 void PlayControls::mnuShow_Click() {
-    const int across = puzzle_.module.across;
-    for (int x = 0; x < across; ++x) {
-        for (int y = 0; y < puzzle_.module.down; ++y) {
-            const int n = cellIndex(x, y, across);
-            const auto slot = static_cast<std::size_t>(n);
-            if (puzzle_.flagmap[slot] && !puzzle_.minemap[slot])
-                form1_.setBoxPicture(n, picture::cross);
-            if (!puzzle_.flagmap[slot] && puzzle_.minemap[slot])
-                form1_.setBoxPicture(n, picture::mine);
-        }
-    }
+    for (const int n : puzzle_.showErrors())
+        form1_.drawCell(n);
 }
 
 void PlayControls::mnuGame_Click(int index) {

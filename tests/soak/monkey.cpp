@@ -1119,13 +1119,13 @@ void Monkey::checkCells() {
             return;
         }
         const int state = statePicture(n);
-        if (form1_.cellPicture(n) != state) {
-            failf("cellPicture(%d) is %d; the cell's state calls for %d", n, form1_.cellPicture(n),
-                  state);
+        const int expected = showMark_[slot] != 0 ? showMark_[slot] : state;
+        if (puzzle_.cellPicture(n) != expected) {
+            failf("cellPicture(%d) is %d; the cell's state calls for %d", n, puzzle_.cellPicture(n),
+                  expected);
             return;
         }
         const int shown = elements[static_cast<std::size_t>(form1_.boxPosition(n))].pictureId;
-        const int expected = showMark_[slot] != 0 ? showMark_[slot] : state;
         if (shown != expected) {
             failf("cell %d shows picture %d, not %d%s", n, shown, expected,
                   showMark_[slot] != 0 ? " (Show's mark)" : "");
