@@ -1,5 +1,5 @@
 // Assembly of the program's parts.
-#include "play_controls/program.h"
+#include "app/program.h"
 
 namespace fusefield {
 

@@ -1,5 +1,5 @@
 // The entry of the game: one application, one main window.
-#include "play_controls/program.h"
+#include "app/program.h"
 
 #include <QApplication>
 
