@@ -386,7 +386,7 @@ int startupChild(int argc, char* argv[], const std::string& kind, long long spaw
         QApplication::setApplicationName(QStringLiteral("Fusefield"));
         Program program;
         reporter.mark("built");
-        QApplication::setWindowIcon(program.form1.images().programIcon());
+        QApplication::setWindowIcon(program.images.programIcon());
         program.form1.view().installEventFilter(&reporter);
         program.start();
         reporter.mark("started");
