@@ -1,8 +1,8 @@
 // The benchmark program: speed of a new game, a paint, a right release and a tick on every
 // level, the area each repaints, and start-up time and memory against a bare window.
+#include "app/program.h"
 #include "board_window/form1.h"
 #include "images/image_set.h"
-#include "play_controls/program.h"
 #include "puzzle/puzzle.h"
 
 #include <QApplication>
@@ -386,7 +386,7 @@ int startupChild(int argc, char* argv[], const std::string& kind, long long spaw
         QApplication::setApplicationName(QStringLiteral("Fusefield"));
         Program program;
         reporter.mark("built");
-        QApplication::setWindowIcon(program.form1.images().programIcon());
+        QApplication::setWindowIcon(program.images.programIcon());
         program.form1.view().installEventFilter(&reporter);
         program.start();
         reporter.mark("started");

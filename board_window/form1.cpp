@@ -25,8 +25,8 @@ Element frame(const char* name, int index, QRect rect, int pictureId, bool stret
 
 } // namespace
 
-Form1::Form1(Puzzle& puzzle, QWidget* parent)
-    : QMainWindow(parent), puzzle_(puzzle), view_(new ElementView(images_, this)) {
+Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
+    : QMainWindow(parent), puzzle_(puzzle), images_(images), view_(new ElementView(images_, this)) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fusefield"));
     setWindowIcon(images_.programIcon());

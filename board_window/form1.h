@@ -14,7 +14,8 @@ class Form1 : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit Form1(Puzzle& puzzle, QWidget* parent = nullptr);
+    // The image set is borrowed: it must outlive the window and the view that paints from it.
+    Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent = nullptr);
 
     // The start-up sequence of every game, run on this same window each time.
     void Form_Load();
@@ -60,7 +61,7 @@ private:
     void drawCounter(int firstIndex, int value);
 
     Puzzle& puzzle_;
-    ImageSet images_;
+    const ImageSet& images_;
     ElementView* view_;
     QTimer second_;
     std::vector<int> boxes_; // Box index -> position in the drawing list; 0 is the template

@@ -2,7 +2,7 @@
 // elements and to compare rendered pixels with the image set.
 #pragma once
 
-#include "play_controls/program.h"
+#include "app/program.h"
 
 #include <QCoreApplication>
 #include <QImage>

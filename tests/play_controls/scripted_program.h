@@ -1,7 +1,7 @@
 // A whole program on boards the test draws, driven with real mouse events on its window.
 #pragma once
 
-#include "play_controls/program.h"
+#include "app/program.h"
 
 #include <QPoint>
 #include <QString>

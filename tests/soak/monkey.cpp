@@ -1,8 +1,8 @@
 // The monkey: random mouse, menu, timer and dialog events, and a model of what each must do.
 #include "tests/soak/monkey.h"
 
+#include "app/program.h"
 #include "board_window/led.h"
-#include "play_controls/program.h"
 #include "tests/soak/field_texts.h"
 
 #include <QAction>

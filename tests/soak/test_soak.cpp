@@ -1,5 +1,5 @@
 // Soak test: a long seeded run of random player input on every level, checked after each event.
-#include "play_controls/program.h"
+#include "app/program.h"
 #include "tests/soak/monkey.h"
 
 #include <QAction>

@@ -1,7 +1,8 @@
-// The whole program put together: the model, the main window and its controls.
+// The whole program put together: the model, the image set, the main window and its controls.
 #pragma once
 
 #include "board_window/form1.h"
+#include "images/image_set.h"
 #include "play_controls/play_controls.h"
 #include "puzzle/puzzle.h"
 
@@ -16,7 +17,9 @@ public:
     // Runs the first game's start-up and shows the window.
     void start();
 
+    // Declared before the window that borrows them, so they outlive it and its view.
     Puzzle puzzle;
+    const ImageSet images;
     Form1 form1;
     PlayControls controls;
 };

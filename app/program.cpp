@@ -1,10 +1,10 @@
 // Assembly of the program's parts.
-#include "play_controls/program.h"
+#include "app/program.h"
 
 namespace fusefield {
 
 Program::Program(std::unique_ptr<RandomSource> random)
-    : puzzle(std::move(random)), form1(puzzle), controls(form1, puzzle) {}
+    : puzzle(std::move(random)), form1(puzzle, images), controls(form1, puzzle) {}
 
 void Program::start() {
     form1.Form_Load();

@@ -1,5 +1,5 @@
 // The entry of the game: one application, one main window.
-#include "play_controls/program.h"
+#include "app/program.h"
 
 #include <QApplication>
 
@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     // Lets the task bar find the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(FUSEFIELD_APP_ID));
     fusefield::Program program;
-    QApplication::setWindowIcon(program.form1.images().programIcon());
+    QApplication::setWindowIcon(program.images.programIcon());
     program.start();
     return QApplication::exec();
 }

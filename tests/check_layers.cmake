@@ -1,0 +1,85 @@
+# Fails on any include that breaks the arrows between the folders. A source may include its own
+# folder and the folders written for it below; nothing else of the project's. The arrows:
+#   app -> everything; play_controls -> board_window, custom_field, puzzle;
+#   board_window -> images, puzzle; custom_field -> puzzle; images and puzzle -> nothing.
+# A folder's tests may include that folder and what it may include; tests that drive the whole
+# program through Program may include app. Only tests include tests/.
+
+cmake_minimum_required(VERSION 3.25)
+
+set(uses_puzzle "")
+set(uses_images "")
+set(uses_board_window images puzzle)
+set(uses_custom_field puzzle)
+set(uses_play_controls board_window custom_field puzzle)
+set(uses_app play_controls board_window custom_field images puzzle)
+set(everything app ${uses_app})
+set(uses_bench ${everything})
+set(uses_desktop images)
+
+set(uses_tests/puzzle puzzle)
+set(uses_tests/images images)
+set(uses_tests/custom_field custom_field ${uses_custom_field})
+# These drive the whole program, through Program.
+set(uses_tests/board_window ${everything})
+set(uses_tests/play_controls ${everything})
+set(uses_tests/support ${everything})
+set(uses_tests/soak ${everything})
+set(uses_tests/e2e ${everything})
+# The installed icons are compared with the built-in ones.
+set(uses_tests/install images)
+set(uses_tests/fuzz puzzle)
+
+set(project_folders ${everything} bench desktop tests tools)
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
+list(FILTER sources EXCLUDE REGEX "^(build|out)/")
+set(broken "")
+foreach(source IN LISTS sources)
+    # The layer of a source: its top folder, or tests/ and the folder below it.
+    if(source MATCHES "^tests/([^/]+)/")
+        set(layer tests/${CMAKE_MATCH_1})
+    elseif(source MATCHES "^([^/]+)/")
+        set(layer ${CMAKE_MATCH_1})
+    else()
+        string(APPEND broken "  ${source}: a source outside every folder\n")
+        continue()
+    endif()
+    if(NOT DEFINED uses_${layer})
+        string(APPEND broken "  ${source}: no arrows are written for ${layer}/\n")
+        continue()
+    endif()
+    file(STRINGS ${SOURCE_DIR}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
+    foreach(line IN LISTS includes)
+        if(NOT line MATCHES "include[ \t]*[\"<]([^/\">]+)/([^\">]*)")
+            continue() # a header beside the source, or a system header without a folder
+        endif()
+        set(folder ${CMAKE_MATCH_1})
+        set(header ${CMAKE_MATCH_1}/${CMAKE_MATCH_2})
+        if(NOT folder IN_LIST project_folders)
+            continue() # a library's header, such as <QtWidgets/QWidget>
+        endif()
+        if(folder STREQUAL "tests")
+            if(NOT layer MATCHES "^tests/")
+                string(APPEND broken "  ${source}: includes ${header}; only tests include tests/\n")
+            endif()
+            continue()
+        endif()
+        if(layer STREQUAL folder OR layer STREQUAL "tests/${folder}")
+            continue()
+        endif()
+        if(NOT folder IN_LIST uses_${layer})
+            set(allowed "${uses_${layer}}")
+            if(allowed STREQUAL "")
+                set(allowed "no other folder")
+            endif()
+            string(REPLACE ";" ", " allowed "${allowed}")
+            string(APPEND broken
+                   "  ${source}: includes ${header}; ${layer}/ may include ${allowed}\n")
+        endif()
+    endforeach()
+endforeach()
+
+if(NOT broken STREQUAL "")
+    message(FATAL_ERROR "Includes that break the layers:\n${broken}")
+endif()

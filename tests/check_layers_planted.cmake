@@ -1,0 +1,32 @@
+# Proves the layer check: a small tree that keeps the arrows passes it, and the same tree with
+# one backward include (the window reaching into the controls above it) fails it, naming that
+# include.
+cmake_minimum_required(VERSION 3.25)
+
+set(tree ${WORK_DIR}/planted)
+file(REMOVE_RECURSE ${tree})
+file(WRITE ${tree}/puzzle/puzzle.h "#pragma once\n")
+file(WRITE ${tree}/board_window/form1.h "#pragma once\n#include \"puzzle/puzzle.h\"\n")
+file(WRITE ${tree}/play_controls/play_controls.h "#pragma once\n#include \"board_window/form1.h\"\n")
+file(WRITE ${tree}/tests/board_window/test.cpp "#include \"app/program.h\"\n")
+
+function(run_check expect_failure)
+    execute_process(COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${tree} -P ${CHECK}
+                    RESULT_VARIABLE result ERROR_VARIABLE output)
+    if(expect_failure AND result EQUAL 0)
+        message(FATAL_ERROR "The layer check passed a backward include:\n${output}")
+    endif()
+    if(NOT expect_failure AND NOT result EQUAL 0)
+        message(FATAL_ERROR "The layer check failed a tree that keeps the arrows:\n${output}")
+    endif()
+    set(output "${output}" PARENT_SCOPE)
+endfunction()
+
+run_check(FALSE)
+
+file(WRITE ${tree}/board_window/form1.cpp
+     "#include \"board_window/form1.h\"\n#include \"play_controls/play_controls.h\"\n")
+run_check(TRUE)
+if(NOT output MATCHES "board_window/form1.cpp: includes play_controls/play_controls.h")
+    message(FATAL_ERROR "The layer check failed without naming the backward include:\n${output}")
+endif()
