@@ -3,6 +3,7 @@
 #include "app/program.h"
 #include "board_window/form1.h"
 #include "images/image_set.h"
+#include "puzzle/levels.h"
 #include "puzzle/puzzle.h"
 
 #include <QApplication>
@@ -447,9 +448,7 @@ const char* verdict(bool holds) {
 }
 
 const char* levelName(int level) {
-    static const char* const names[] = {"",       "Beginner", "Intermediate",
-                                        "Expert", "Master",   "Custom"};
-    return names[level];
+    return levelAt(level).name;
 }
 
 int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool startup) {
@@ -492,10 +491,10 @@ int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool startup
 
     PaintRecorder recorder(program.form1, program.form1.view());
     // A short pass first, so that no level pays for caches that the first one fills.
-    for (int level = 1; level <= 5; ++level)
+    for (int level = 1; level <= levelCount; ++level)
         measureLevel(program, recorder, level, std::max(1, reps / 10));
     std::vector<LevelResult> results;
-    for (int level = 1; level <= 5; ++level)
+    for (int level = 1; level <= levelCount; ++level)
         results.push_back(measureLevel(program, recorder, level, reps));
 
     std::printf("%-12s %-11s %10s %9s %6s %7s %10s %11s %8s %9s\n", "level", "board", "new game",

@@ -6,9 +6,17 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace fusefield {
 
 namespace {
+
+// A level's shortcut letter is its Qt key: Qt numbers the letter keys by their upper-case codes.
+static_assert(Qt::Key_A == 'A' && Qt::Key_Z == 'Z');
+static_assert(std::ranges::all_of(levels, [](const Level& level) {
+    return level.shortcut >= 'A' && level.shortcut <= 'Z';
+}));
 
 const char* const howToText =
     "Unlike normal Fusefield, in this game you are already given all of the clues. However, some "
@@ -72,19 +80,10 @@ void PlayControls::buildMenus() {
     connect(add("mnuShow", "Show", Qt::CTRL | Qt::Key_S), &QAction::triggered, this,
             &PlayControls::mnuShow_Click);
     separator("mnuSep1");
-    struct LevelEntry {
-        const char* caption;
-        Qt::Key key;
-    };
-    const LevelEntry levels[5] = {{"Beginner", Qt::Key_B},
-                                  {"Intermediate", Qt::Key_I},
-                                  {"Expert", Qt::Key_E},
-                                  {"Master", Qt::Key_M},
-                                  {"Custom...", Qt::Key_C}};
-    for (int index = 1; index <= 5; ++index) {
-        const LevelEntry& entry = levels[index - 1];
-        QAction* action = add("mnuGame", entry.caption, Qt::CTRL | entry.key);
-        action->setObjectName(QStringLiteral("mnuGame%1").arg(index));
+    for (int index = 1; index <= levelCount; ++index) {
+        const Level& entry = levelAt(index);
+        const QByteArray name = "mnuGame" + QByteArray::number(index);
+        QAction* action = add(name.constData(), entry.caption, Qt::CTRL | Qt::Key(entry.shortcut));
         action->setCheckable(true);
         mnuGame_[static_cast<std::size_t>(index)] = action;
         connect(action, &QAction::triggered, this, [this, index] { mnuGame_Click(index); });
@@ -101,7 +100,7 @@ void PlayControls::buildMenus() {
 }
 
 void PlayControls::setChecks(int level) {
-    for (int index = 1; index <= 5; ++index)
+    for (int index = 1; index <= levelCount; ++index)
         mnuGame(index)->setChecked(false);
     mnuGame(level)->setChecked(true);
 }
@@ -172,7 +171,7 @@ void PlayControls::mnuShow_Click() {
 void PlayControls::mnuGame_Click(int index) {
     puzzle_.module.level = static_cast<std::int16_t>(index);
     setChecks(index);
-    if (index <= 4) {
+    if (presetFor(index)) {
         newGame();
         return;
     }

@@ -3,6 +3,7 @@
 
 #include "board_window/form1.h"
 #include "custom_field/form2.h"
+#include "puzzle/levels.h"
 
 #include <QAction>
 #include <QObject>
@@ -52,7 +53,7 @@ private:
     Puzzle& puzzle_;
     MessageBox messageBox_;
     QPointer<Form2> form2_;
-    std::array<QAction*, 6> mnuGame_{}; // 1..5; 0 unused, as levels count from 1
+    std::array<QAction*, levelCount + 1> mnuGame_{}; // by level; 0 unused, levels count from 1
 };
 
 } // namespace fusefield

@@ -8,18 +8,12 @@
 
 namespace fusefield {
 
-BoardSize presetFor(int level) {
-    switch (level) {
-    case 2:
-        return {10, 10, 15};
-    case 3:
-        return {16, 16, 45};
-    case 4:
-        return {30, 16, 100};
-    default:
-        return {8, 5, 5};
-    }
-}
+// Every preset is a board the model can hold: 5 to 37 columns, 1 to 27 rows, 1 to N mines.
+static_assert(std::ranges::all_of(levels, [](const Level& level) {
+    const auto& p = level.preset;
+    return !p || (p->across >= 5 && p->across <= maxAcross && p->down >= 1 && p->down <= maxDown &&
+                  p->minecount >= 1 && p->minecount <= p->across * p->down);
+}));
 
 BoardSize customSize(const CustomTexts& texts) {
     // Doubles until the end, so that an infinity meets the limits like any other value.
@@ -46,10 +40,10 @@ Puzzle::Puzzle(std::unique_ptr<RandomSource> random) : random_(std::move(random)
 void Puzzle::setlevel() {
     if (module.level == 0)
         module.level = 1;
+    const std::optional<BoardSize> preset = presetFor(module.level);
     // Without a dialog to read, a custom game sees three empty fields.
-    const BoardSize size = module.level == 5
-                               ? customSize(customFields_ ? customFields_() : CustomTexts{})
-                               : presetFor(module.level);
+    const BoardSize size =
+        preset ? *preset : customSize(customFields_ ? customFields_() : CustomTexts{});
     module.across = size.across;
     module.down = size.down;
     module.minecount = size.minecount;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "puzzle/cell_look.h"
+#include "puzzle/levels.h"
 #include "puzzle/random_source.h"
 
 #include <array>
@@ -29,15 +30,6 @@ struct CustomTexts {
     std::string dwn;
     std::string tm;
 };
-
-struct BoardSize {
-    int across = 0;
-    int down = 0;
-    int minecount = 0;
-};
-
-// The preset of level 1..4; level 5 has none.
-BoardSize presetFor(int level);
 
 // Reads the three custom texts and holds them to the board's limits. A fraction is cut toward
 // zero as it is read, before the limits, so the limits always see whole numbers.

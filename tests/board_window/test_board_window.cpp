@@ -3,6 +3,7 @@
 #include "board_game.h"
 
 #include "board_window/led.h"
+#include "puzzle/levels.h"
 
 #include <QMenuBar>
 #include <QPaintEvent>
@@ -171,7 +172,7 @@ void TestBoardWindow::layout() {
     QFETCH(int, firstDigit);
 
     BoardGame game;
-    if (level == 5)
+    if (!presetFor(level))
         game.setCustom(across, down, 3);
     else
         game.puzzle().module.level = static_cast<std::int16_t>(level);

@@ -2,6 +2,8 @@
 // how they meet the Custom Field dialog and the end of the program.
 #include "scripted_program.h"
 
+#include "puzzle/levels.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
@@ -42,7 +44,7 @@ QAction* level(ScriptedProgram& game, int index) {
 
 QList<int> checkedLevels(ScriptedProgram& game) {
     QList<int> checked;
-    for (int index = 1; index <= 5; ++index) {
+    for (int index = 1; index <= levelCount; ++index) {
         if (level(game, index)->isChecked())
             checked << index;
     }
@@ -214,7 +216,7 @@ void MenusTest::menuTree() {
         QVERIFY(item->isVisible());
         QCOMPARE(game.program.form1.findChild<QAction*>(QString::fromLatin1(e.name)), item);
     }
-    for (int index = 1; index <= 5; ++index)
+    for (int index = 1; index <= levelCount; ++index)
         QCOMPARE(game.program.controls.mnuGame(index), items[index + 3]);
 
     const QList<QAction*> helpItems = helpMenu->actions();

@@ -1,5 +1,6 @@
 // Soak test: a long seeded run of random player input on every level, checked after each event.
 #include "app/program.h"
+#include "puzzle/levels.h"
 #include "tests/soak/monkey.h"
 
 #include <QAction>
@@ -31,8 +32,6 @@ std::uint64_t runSeed() {
     return (static_cast<std::uint64_t>(device()) << 32) ^ device();
 }
 
-const char* const levelNames[6] = {"", "Beginner", "Intermediate", "Expert", "Master", "Custom"};
-
 } // namespace
 
 class TestSoak : public QObject {
@@ -59,8 +58,8 @@ void TestSoak::initTestCase() {
 
 void TestSoak::soak_data() {
     QTest::addColumn<int>("level");
-    for (int level = 1; level <= 5; ++level)
-        QTest::newRow(levelNames[level]) << level;
+    for (int level = 1; level <= levelCount; ++level)
+        QTest::newRow(levelAt(level).name) << level;
 }
 
 void TestSoak::soak() {
@@ -69,12 +68,12 @@ void TestSoak::soak() {
     options.seed = seed_;
     options.startLevel = level;
     // Each level's run takes its share; together they make the whole count.
-    options.events = total_ / 5 + (level <= total_ % 5 ? 1 : 0);
+    options.events = total_ / levelCount + (level <= total_ % levelCount ? 1 : 0);
     const soak::MonkeyReport report = soak::runMonkey(options);
     qInfo("%s: %lld events, %lld games (levels 1-5: %lld %lld %lld %lld %lld), %lld solves, "
           "%lld Shows, %lld dialog texts, %lld dialog closes, largest board %d cells, "
           "%lld window reads",
-          levelNames[level], report.events, report.games, report.gamesAtLevel[1],
+          levelAt(level).name, report.events, report.games, report.gamesAtLevel[1],
           report.gamesAtLevel[2], report.gamesAtLevel[3], report.gamesAtLevel[4],
           report.gamesAtLevel[5], report.solves, report.shows, report.dialogTexts,
           report.dialogCloses, report.largestBoard, report.renders);
@@ -83,7 +82,7 @@ void TestSoak::soak() {
             QStringLiteral("seed %1, run %2: %3\nreplay: FUSEFIELD_SOAK_SEED=%1 "
                            "FUSEFIELD_SOAK_EVENTS=%4 test_soak soak:%2")
                 .arg(seed_)
-                .arg(QString::fromLatin1(levelNames[level]),
+                .arg(QString::fromLatin1(levelAt(level).name),
                      QString::fromStdString(*report.failure))
                 .arg(total_);
         QFAIL(qPrintable(message));
