@@ -49,7 +49,7 @@ public:
 
     explicit Puzzle(std::unique_ptr<RandomSource> random);
 
-    // Where level 5 finds its width, height and mine texts.
+    // Where the custom level finds its width, height and mine texts.
     void setCustomFields(CustomFields fields) { customFields_ = std::move(fields); }
 
     void reseed() { random_->reseed(); }
