@@ -36,6 +36,8 @@ Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
     second_.setObjectName(QStringLiteral("Second"));
     second_.setInterval(1000);
     connect(&second_, &QTimer::timeout, this, &Form1::Second_Timer);
+    connect(view_, &ElementView::pressed, this, &Form1::reportPress);
+    connect(view_, &ElementView::released, this, &Form1::reportRelease);
 }
 
 void Form1::Form_Load() {
@@ -124,6 +126,21 @@ void Form1::imageload() {
 int Form1::boxIndexAt(int position) const {
     const Element& e = view_->element(position);
     return e.kind == ElementKind::Box ? e.index : -1;
+}
+
+// The frame, the panels and the hidden template Box(0) report nothing.
+void Form1::reportPress(int position, Qt::MouseButton button) {
+    if (position == smile_)
+        emit smilePressed(button);
+    else if (const int index = boxIndexAt(position); index > 0)
+        emit boxPressed(index, button);
+}
+
+void Form1::reportRelease(int position, Qt::MouseButton button) {
+    if (position == smile_)
+        emit smileReleased(button);
+    else if (const int index = boxIndexAt(position); index > 0)
+        emit boxReleased(index, button);
 }
 
 void Form1::drawCounter(int firstIndex, int value) {

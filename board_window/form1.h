@@ -30,11 +30,10 @@ public:
     const ElementView& view() const { return *view_; }
     QTimer& Second() { return second_; }
 
-    // Element positions in the view's drawing list.
+    // Element positions in the view's drawing list, for looking at the elements; input is
+    // reported by the signals below.
     int boxPosition(int index) const { return boxes_.at(static_cast<std::size_t>(index)); }
     int smilePosition() const { return smile_; }
-    // What element position p is, as the Box index, or -1 when it is not a Box element.
-    int boxIndexAt(int position) const;
 
     void setFace(int pictureId) { view_->setPicture(smile_, pictureId); }
     int boxPicture(int index) const { return view_->element(boxPosition(index)).pictureId; }
@@ -45,6 +44,12 @@ public:
     void centre();
 
 signals:
+    // A button went down on Box(index), a cell or an LED digit, or on the face.
+    void boxPressed(int index, Qt::MouseButton button);
+    void smilePressed(Qt::MouseButton button);
+    // That button came up: reported to the element it went down on, wherever the pointer is.
+    void boxReleased(int index, Qt::MouseButton button);
+    void smileReleased(Qt::MouseButton button);
     // setlevel has run: the level of the new game is known.
     void levelApplied(int level);
     void closing();
@@ -59,6 +64,11 @@ private:
         view_->setPicture(boxPosition(index), pictureId);
     }
     void drawCounter(int firstIndex, int value);
+    // What the element at a drawing-list position is, as a Box index, or -1 when it is not a
+    // Box element.
+    int boxIndexAt(int position) const;
+    void reportPress(int position, Qt::MouseButton button);
+    void reportRelease(int position, Qt::MouseButton button);
 
     Puzzle& puzzle_;
     const ImageSet& images_;

@@ -39,18 +39,10 @@ PlayControls::PlayControls(Form1& form1, Puzzle& puzzle, QObject* parent)
     puzzle_.setCustomFields([this] { return ensureForm2().texts(); });
     buildMenus();
 
-    connect(&form1_.view(), &ElementView::pressed, this, [this](int position, Qt::MouseButton b) {
-        if (position == form1_.smilePosition())
-            Smile_MouseDown(b);
-        else if (const int index = form1_.boxIndexAt(position); index > 0)
-            Box_MouseDown(index, b);
-    });
-    connect(&form1_.view(), &ElementView::released, this, [this](int position, Qt::MouseButton b) {
-        if (position == form1_.smilePosition())
-            Smile_MouseUp(b);
-        else if (const int index = form1_.boxIndexAt(position); index > 0)
-            Box_MouseUp(index, b);
-    });
+    connect(&form1_, &Form1::boxPressed, this, &PlayControls::Box_MouseDown);
+    connect(&form1_, &Form1::boxReleased, this, &PlayControls::Box_MouseUp);
+    connect(&form1_, &Form1::smilePressed, this, &PlayControls::Smile_MouseDown);
+    connect(&form1_, &Form1::smileReleased, this, &PlayControls::Smile_MouseUp);
     connect(&form1_, &Form1::levelApplied, this, &PlayControls::setChecks);
     // Closing the main window ends the program, the dialog with it, shown or hidden.
     connect(&form1_, &Form1::closing, this, [] { QCoreApplication::quit(); });

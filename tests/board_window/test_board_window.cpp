@@ -11,6 +11,7 @@
 #include <QRegion>
 #include <QScreen>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTimerEvent>
 
 using namespace fusefield;
@@ -104,6 +105,8 @@ private slots:
     void elementsAndDrawingOrder_data();
     void elementsAndDrawingOrder();
 
+    void reportsBoxIndicesAndTheFace_data();
+    void reportsBoxIndicesAndTheFace();
     void releaseGoesToThePressedElement();
     void eachButtonTrackedOnItsOwn();
     void newBoardDropsPendingReleases();
@@ -351,6 +354,53 @@ void TestBoardWindow::elementsAndDrawingOrder() {
         const int p = game.position(QStringLiteral("Box"), i);
         QVERIFY(p > previous);
         previous = p;
+    }
+}
+
+void TestBoardWindow::reportsBoxIndicesAndTheFace_data() {
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("box");    // the Box index reported, or -1 for none
+    QTest::addColumn<bool>("smile"); // the face reported
+
+    // The Beginner board: 40 cells, digits Box(41) to Box(46).
+    QTest::newRow("first cell") << QPoint(12, 55) << Qt::RightButton << 1 << false;
+    QTest::newRow("cell 2, 1") << QPoint(50, 75) << Qt::LeftButton << 11 << false;
+    QTest::newRow("last cell") << QPoint(139, 134) << Qt::MiddleButton << 40 << false;
+    QTest::newRow("first mine digit") << QPoint(18, 17) << Qt::LeftButton << 41 << false;
+    QTest::newRow("last seconds digit") << QPoint(131, 37) << Qt::RightButton << 46 << false;
+    QTest::newRow("face") << QPoint(70, 20) << Qt::LeftButton << -1 << true;
+    QTest::newRow("LED panel") << QPoint(16, 15) << Qt::LeftButton << -1 << false;
+    QTest::newRow("top band") << QPoint(100, 5) << Qt::RightButton << -1 << false;
+    QTest::newRow("left wall") << QPoint(5, 60) << Qt::LeftButton << -1 << false;
+    QTest::newRow("bottom edge") << QPoint(70, 140) << Qt::LeftButton << -1 << false;
+}
+
+// The window reports input as Box indices and the face, never as places in its drawing list.
+void TestBoardWindow::reportsBoxIndicesAndTheFace() {
+    QFETCH(QPoint, at);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, box);
+    QFETCH(bool, smile);
+    BoardGame game;
+    QVERIFY(game.start());
+    QSignalSpy boxDown(&game.form1(), &Form1::boxPressed);
+    QSignalSpy boxUp(&game.form1(), &Form1::boxReleased);
+    QSignalSpy smileDown(&game.form1(), &Form1::smilePressed);
+    QSignalSpy smileUp(&game.form1(), &Form1::smileReleased);
+    game.click(at, button);
+
+    const QList<QVariant> boxEvent{box, QVariant::fromValue(button)};
+    for (QSignalSpy* spy : {&boxDown, &boxUp}) {
+        QCOMPARE(spy->count(), box < 0 ? 0 : 1);
+        if (box >= 0)
+            QCOMPARE(spy->first(), boxEvent);
+    }
+    const QList<QVariant> smileEvent{QVariant::fromValue(button)};
+    for (QSignalSpy* spy : {&smileDown, &smileUp}) {
+        QCOMPARE(spy->count(), smile ? 1 : 0);
+        if (smile)
+            QCOMPARE(spy->first(), smileEvent);
     }
 }
 
