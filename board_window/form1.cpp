@@ -1,6 +1,7 @@
 // The main window's start-up sequence, layout and counters.
 #include "board_window/form1.h"
 
+#include "board_window/layout.h"
 #include "board_window/led.h"
 
 #include <QCloseEvent>
@@ -60,33 +61,33 @@ void Form1::imageload() {
 
     std::vector<Element> list;
     list.reserve(static_cast<std::size_t>(n) + 20);
-    list.push_back(frame("FrameL", -1, {0, 0, 12, 55}, picture::bandLeft, false));
-    list.push_back(frame("FrameM", -1, {12, 0, 16 * a, 55}, picture::band, true));
-    list.push_back(frame("FrameR", -1, {16 * a + 12, 0, 12, 55}, picture::bandRight, false));
-    list.push_back(frame("FrameW", 0, {0, 55, 12, 16 * d}, picture::wall, true));
-    list.push_back(frame("FrameW", 1, {16 * a + 12, 55, 12, 16 * d}, picture::wall, true));
-    list.push_back(frame("FrameCL", -1, {0, 16 * d + 55, 12, 12}, picture::cornerLeft, false));
-    list.push_back(frame("FrameB", -1, {12, 16 * d + 55, 16 * a, 12}, picture::bottom, true));
-    list.push_back(
-        frame("FrameCR", -1, {16 * a + 12, 16 * d + 55, 12, 12}, picture::cornerRight, false));
+    const layout::Frame pieces = layout::frame(a, d);
+    list.push_back(frame("FrameL", -1, pieces.bandLeft, picture::bandLeft, false));
+    list.push_back(frame("FrameM", -1, pieces.band, picture::band, true));
+    list.push_back(frame("FrameR", -1, pieces.bandRight, picture::bandRight, false));
+    list.push_back(frame("FrameW", 0, pieces.wallLeft, picture::wall, true));
+    list.push_back(frame("FrameW", 1, pieces.wallRight, picture::wall, true));
+    list.push_back(frame("FrameCL", -1, pieces.cornerLeft, picture::cornerLeft, false));
+    list.push_back(frame("FrameB", -1, pieces.bottom, picture::bottom, true));
+    list.push_back(frame("FrameCR", -1, pieces.cornerRight, picture::cornerRight, false));
     // The panels lie in front of the top band.
-    list.push_back(frame("FrameN", 0, {16, 15, 41, 25}, picture::panel, false));
-    list.push_back(frame("FrameN", 1, {16 * a - 35, 15, 41, 25}, picture::panel, false));
+    list.push_back(frame("FrameN", 0, layout::panelRect(0, a), picture::panel, false));
+    list.push_back(frame("FrameN", 1, layout::panelRect(1, a), picture::panel, false));
 
     boxes_.assign(static_cast<std::size_t>(n) + 7, -1);
     boxes_[0] = static_cast<int>(list.size());
-    list.push_back(
-        Element{ElementKind::Box, QStringLiteral("Box"), 0, {0, 0, 16, 16}, -1, false, false});
+    list.push_back(Element{ElementKind::Box,
+                           QStringLiteral("Box"),
+                           0,
+                           {0, 0, layout::cellSide, layout::cellSide},
+                           -1,
+                           false,
+                           false});
 
     // The face is centred on its initial 26-pixel width, in front of the frame.
     smile_ = static_cast<int>(list.size());
-    list.push_back(Element{ElementKind::Smile,
-                           QStringLiteral("Smile"),
-                           -1,
-                           {8 * a - 1, 15, 26, 26},
-                           initialFacePicture,
-                           true,
-                           false});
+    list.push_back(Element{ElementKind::Smile, QStringLiteral("Smile"), -1, layout::faceRect(a),
+                           initialFacePicture, true, false});
 
     // Cells column by column, each in front of everything created before it, showing its
     // number on a board without flags, highlights or marks.
@@ -95,26 +96,15 @@ void Form1::imageload() {
         for (int y = 0; y < d; ++y) {
             const int i = cellIndex(x, y, a);
             boxes_[static_cast<std::size_t>(i)] = static_cast<int>(list.size());
-            list.push_back(Element{ElementKind::Box,
-                                   QStringLiteral("Box"),
-                                   i,
-                                   {16 * x + 12, 16 * y + 55, 16, 16},
-                                   puzzle_.cellPicture(i),
-                                   true,
-                                   false});
+            list.push_back(Element{ElementKind::Box, QStringLiteral("Box"), i,
+                                   layout::cellRect(x, y), puzzle_.cellPicture(i), true, false});
         }
     }
     // The LED digits come last, so on narrow boards they lie over the face and the panels.
-    const int digitLeft[6] = {18, 31, 44, 16 * a - 33, 16 * a - 20, 16 * a - 7};
     for (int j = 1; j <= 6; ++j) {
         boxes_[static_cast<std::size_t>(n + j)] = static_cast<int>(list.size());
-        list.push_back(Element{ElementKind::Box,
-                               QStringLiteral("Box"),
-                               n + j,
-                               {digitLeft[j - 1], 17, 11, 21},
-                               picture::digit0,
-                               true,
-                               false});
+        list.push_back(Element{ElementKind::Box, QStringLiteral("Box"), n + j,
+                               layout::digitRect(j, a), picture::digit0, true, false});
     }
 
     // Handing the window system the same icon again costs more than the rest of the layout.

@@ -1,5 +1,6 @@
 # Fails on any include that breaks the arrows between the folders. A source may include its own
-# folder and the folders written for it below; nothing else of the project's. The arrows:
+# folder and the folders (or single headers) written for it below; nothing else of the
+# project's. The arrows:
 #   app -> everything; play_controls -> board_window, custom_field, puzzle;
 #   board_window -> images, puzzle; custom_field -> puzzle; images and puzzle -> nothing.
 # A folder's tests may include that folder and what it may include; tests that drive the whole
@@ -18,7 +19,8 @@ set(uses_bench ${everything})
 set(uses_desktop images)
 
 set(uses_tests/puzzle puzzle)
-set(uses_tests/images images)
+# The contact sheet lays out a window from the pictures alone.
+set(uses_tests/images images board_window/layout.h)
 set(uses_tests/custom_field custom_field ${uses_custom_field})
 # These drive the whole program, through Program.
 set(uses_tests/board_window ${everything})
@@ -68,7 +70,7 @@ foreach(source IN LISTS sources)
         if(layer STREQUAL folder OR layer STREQUAL "tests/${folder}")
             continue()
         endif()
-        if(NOT folder IN_LIST uses_${layer})
+        if(NOT folder IN_LIST uses_${layer} AND NOT header IN_LIST uses_${layer})
             set(allowed "${uses_${layer}}")
             if(allowed STREQUAL "")
                 set(allowed "no other folder")

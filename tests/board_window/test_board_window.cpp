@@ -139,6 +139,8 @@ private slots:
     void rendersLaterDigitInFront();
 };
 
+// The positions are written out rather than taken from board_window/layout.h: these rows are
+// what that module must give.
 void TestBoardWindow::layout_data() {
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("across");

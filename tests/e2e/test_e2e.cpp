@@ -1,5 +1,10 @@
 // The real program in a real X server, played with xdotool's pointer and keys and judged by
 // window titles, window sizes and screenshots alone.
+//
+// Where to click and where to look come from the window's layout; the sizes the window must
+// have are written out here instead, since that the real window has them is what is proved.
+#include "board_window/layout.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -15,6 +20,8 @@
 #include <optional>
 
 namespace {
+
+namespace layout = fusefield::layout;
 
 struct Geometry {
     int x = 0;
@@ -222,7 +229,7 @@ public:
         settle();
     }
 
-    // The height of the menu bar: what the window has above its board area.
+    // The height of the menu bar: what the window has above a client area 16d + 67 high.
     int menuBarHeight(int rows) { return geometry().height - (16 * rows + 67); }
 
     // Root coordinates of a point of the client area below the menu bar.
@@ -230,9 +237,12 @@ public:
         const Geometry g = geometry();
         return {g.x + p.x(), g.y + menuBarHeight(rows) + p.y()};
     }
-    QPoint cellCentre(int x, int y, int rows) { return client({16 * x + 20, 16 * y + 63}, rows); }
+    QPoint cellCentre(int x, int y, int rows) {
+        return client(layout::cellRect(x, y).topLeft() + QPoint(8, 8), rows);
+    }
     QRect cellRect(int x, int y, int rows) {
-        return {client({16 * x + 12, 16 * y + 55}, rows), QSize(16, 16)};
+        const QRect cell = layout::cellRect(x, y);
+        return {client(cell.topLeft(), rows), cell.size()};
     }
 
     static void settle() { QThread::msleep(150); }
@@ -290,7 +300,8 @@ void EndToEnd::leftHighlightsAndRightFlags() {
     Game game;
     QVERIFY(game.mainWindow() != 0);
     const QImage before = screenshot();
-    const QRect minesDigits(game.client({18, 17}, 5), QSize(37, 21));
+    const QRect mines = layout::digitRect(1, 8) | layout::digitRect(3, 8);
+    const QRect minesDigits(game.client(mines.topLeft(), 5), mines.size());
     const QRect first = game.cellRect(0, 0, 5);
     const QRect second = game.cellRect(3, 2, 5);
 
@@ -336,7 +347,8 @@ void EndToEnd::showThenFlagTheMinesSolves() {
     QCOMPARE(boxes.size(), 1);
 
     // The clock has stopped: the seconds digits hold still.
-    const QRect secondsDigits(game.client({16 * 8 - 33, 17}, 5), QSize(37, 21));
+    const QRect seconds = layout::digitRect(4, 8) | layout::digitRect(6, 8);
+    const QRect secondsDigits(game.client(seconds.topLeft(), 5), seconds.size());
     const QImage stopped = screenshot();
     QThread::msleep(2200);
     QVERIFY(sameRegion(stopped, screenshot(), secondsDigits));
@@ -358,7 +370,7 @@ void EndToEnd::faceStartsNewBoardAndRecentres() {
     const QRect flagged = game.cellRect(2, 2, 5);
     QVERIFY(countColour(screenshot(), flagged, qRgb(255, 0, 0)) > 4);
 
-    game.clickAt(game.client({8 * 8 - 1 + 12, 15 + 12}, 5), 1);
+    game.clickAt(game.client(layout::faceRect(8).topLeft() + QPoint(12, 12), 5), 1);
     QTRY_COMPARE_WITH_TIMEOUT(game.geometry().x, centred.x, 5000);
     QCOMPARE(game.geometry().y, centred.y);
     QThread::msleep(200);

@@ -1,5 +1,6 @@
 // Renders every picture of the image set, enlarged, and two composed Beginner windows into
 // one PNG, so the whole set can be judged at a glance.
+#include "board_window/layout.h"
 #include "images/image_set.h"
 
 #include <QFont>
@@ -58,30 +59,32 @@ struct Board {
 // Lays the window out as the game does: the frame pieces, the two panels, the face, the cells
 // and the digits, in that drawing order.
 QImage composeWindow(const ImageSet& set, const Board& board) {
+    namespace layout = fusefield::layout;
     const int a = board.across;
     const int d = board.down;
-    QImage window(16 * a + 24, 16 * d + 67, QImage::Format_RGB32);
+    QImage window(layout::clientSize(a, d), QImage::Format_RGB32);
     window.fill(Qt::magenta); // any gap in the frame would show
     QPainter p(&window);
     p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(0, 0, set.image(picture::bandLeft));
-    p.drawImage(QRect(12, 0, 16 * a, 55), set.image(picture::band));
-    p.drawImage(16 * a + 12, 0, set.image(picture::bandRight));
-    p.drawImage(QRect(0, 55, 12, 16 * d), set.image(picture::wall));
-    p.drawImage(QRect(16 * a + 12, 55, 12, 16 * d), set.image(picture::wall));
-    p.drawImage(0, 16 * d + 55, set.image(picture::cornerLeft));
-    p.drawImage(QRect(12, 16 * d + 55, 16 * a, 12), set.image(picture::bottom));
-    p.drawImage(16 * a + 12, 16 * d + 55, set.image(picture::cornerRight));
-    p.drawImage(16, 15, set.image(picture::panel));
-    p.drawImage(16 * a - 35, 15, set.image(picture::panel));
-    p.drawImage(8 * a - 1, 15, board.face);
+    const layout::Frame frame = layout::frame(a, d);
+    p.drawImage(frame.bandLeft.topLeft(), set.image(picture::bandLeft));
+    p.drawImage(frame.band, set.image(picture::band));
+    p.drawImage(frame.bandRight.topLeft(), set.image(picture::bandRight));
+    p.drawImage(frame.wallLeft, set.image(picture::wall));
+    p.drawImage(frame.wallRight, set.image(picture::wall));
+    p.drawImage(frame.cornerLeft.topLeft(), set.image(picture::cornerLeft));
+    p.drawImage(frame.bottom, set.image(picture::bottom));
+    p.drawImage(frame.cornerRight.topLeft(), set.image(picture::cornerRight));
+    p.drawImage(layout::panelRect(0, a).topLeft(), set.image(picture::panel));
+    p.drawImage(layout::panelRect(1, a).topLeft(), set.image(picture::panel));
+    p.drawImage(layout::faceRect(a).topLeft(), board.face);
     for (int y = 0; y < d; ++y) {
         for (int x = 0; x < a; ++x)
-            p.drawImage(16 * x + 12, 16 * y + 55, set.image(board.cells[y * a + x]));
+            p.drawImage(layout::cellRect(x, y).topLeft(), set.image(board.cells[y * a + x]));
     }
-    const std::array<int, 6> digitLeft = {18, 31, 44, 16 * a - 33, 16 * a - 20, 16 * a - 7};
-    for (int j = 0; j < 6; ++j)
-        p.drawImage(digitLeft[j], 17, set.image(picture::digit0 + board.digits[j]));
+    for (int j = 1; j <= 6; ++j)
+        p.drawImage(layout::digitRect(j, a).topLeft(),
+                    set.image(picture::digit0 + board.digits[j - 1]));
     return window;
 }
 

@@ -2,6 +2,7 @@
 #include "tests/soak/monkey.h"
 
 #include "app/program.h"
+#include "board_window/layout.h"
 #include "board_window/led.h"
 #include "tests/soak/field_texts.h"
 
@@ -270,20 +271,19 @@ bool chance(std::mt19937_64& rng, double p) {
 }
 
 QRect Monkey::digitRect(int j) const {
-    const int a = across_;
-    const std::array<int, 7> left{0, 18, 31, 44, 16 * a - 33, 16 * a - 20, 16 * a - 7};
-    return {left[static_cast<std::size_t>(j)], 17, 11, 21};
+    return layout::digitRect(j, across_);
 }
 
 QPoint Monkey::pointInCell(int n) {
     const int x = (n - 1) % across_;
     const int y = (n - 1) / across_;
-    return {16 * x + 12 + between(rng_, 0, 15), 16 * y + 55 + between(rng_, 0, 15)};
+    const QRect cell = layout::cellRect(x, y);
+    return {cell.x() + between(rng_, 0, 15), cell.y() + between(rng_, 0, 15)};
 }
 
 QPoint Monkey::randomPoint() {
-    const int w = 16 * across_ + 24;
-    const int h = 16 * down_ + 67;
+    const int w = layout::clientSize(across_, down_).width();
+    const int h = layout::clientSize(across_, down_).height();
     const int r = between(rng_, 0, 99);
     if (r < 45)
         return pointInCell(between(rng_, 1, cells_));
@@ -293,7 +293,8 @@ QPoint Monkey::randomPoint() {
     }
     if (r < 56) {
         const int size = face_ == initialFacePicture ? 26 : 25;
-        return {8 * across_ - 1 + between(rng_, 0, size - 1), 15 + between(rng_, 0, size - 1)};
+        const QPoint face = layout::faceRect(across_).topLeft();
+        return {face.x() + between(rng_, 0, size - 1), face.y() + between(rng_, 0, size - 1)};
     }
     if (r < 66) {
         // Somewhere on a frame piece or an LED panel; what lies on top decides who gets it.
@@ -547,17 +548,20 @@ Step Monkey::randomStep() {
 Target Monkey::hit(QPoint p) const {
     // Drawing order from the front: the digits (a later one over an earlier one), the cells,
     // the face, then the frame and the panels.
-    const QRect window(0, 0, 16 * across_ + 24, 16 * down_ + 67);
+    const QRect window(QPoint(0, 0), layout::clientSize(across_, down_));
     if (!window.contains(p))
         return {};
     for (int j = 6; j >= 1; --j) {
         if (digitRect(j).contains(p))
             return {Kind::Digit, cells_ + j};
     }
-    if (p.x() >= 12 && p.x() < 12 + 16 * across_ && p.y() >= 55 && p.y() < 55 + 16 * down_)
-        return {Kind::Cell, (p.x() - 12) / 16 + across_ * ((p.y() - 55) / 16) + 1};
+    const QRect board = layout::boardRect(across_, down_);
+    if (board.contains(p)) {
+        const QPoint at = p - board.topLeft();
+        return {Kind::Cell, at.x() / layout::cellSide + across_ * (at.y() / layout::cellSide) + 1};
+    }
     const int size = face_ == initialFacePicture ? 26 : 25;
-    if (QRect(8 * across_ - 1, 15, size, size).contains(p))
+    if (layout::faceRect(across_, size).contains(p))
         return {Kind::Face, 0};
     return {Kind::Frame, 0};
 }
@@ -1072,7 +1076,7 @@ void Monkey::checkStart(const std::optional<Size>& expected, bool firstOfRun) {
     }
 
     // The layout of the new board.
-    const QSize client(16 * a + 24, 16 * d + 67);
+    const QSize client = layout::clientSize(a, d);
     if (view_.size() != client)
         failf("the board of %d x %d cells is %d x %d pixels, not %d x %d", a, d, view_.width(),
               view_.height(), client.width(), client.height());
@@ -1088,7 +1092,7 @@ void Monkey::checkStart(const std::optional<Size>& expected, bool firstOfRun) {
         for (int y = 0; y < d; ++y) {
             const int t = x + a * y + 1;
             const Element& e = view_.element(form1_.boxPosition(t));
-            if (e.rect != QRect(16 * x + 12, 16 * y + 55, 16, 16) || !e.visible ||
+            if (e.rect != layout::cellRect(x, y) || !e.visible ||
                 e.pictureId != picture::cell0 + clues_[static_cast<std::size_t>(t)])
                 failf("cell %d does not start as a plain number in its place", t);
         }
@@ -1099,7 +1103,7 @@ void Monkey::checkStart(const std::optional<Size>& expected, bool firstOfRun) {
             failf("LED digit %d is not in its place", j);
     }
     const Element& face = view_.element(form1_.smilePosition());
-    if (face.rect != QRect(8 * a - 1, 15, 26, 26) || face.pictureId != initialFacePicture)
+    if (face.rect != layout::faceRect(a) || face.pictureId != initialFacePicture)
         fail("the face does not start as the initial face in its place");
 }
 
@@ -1172,7 +1176,7 @@ void Monkey::checkFaceAndMenus() {
     if (face.pictureId != face_)
         failf("the face shows %d, not %d", face.pictureId, face_);
     const int size = face_ == initialFacePicture ? 26 : 25;
-    if (face.rect != QRect(8 * across_ - 1, 15, size, size) || !face.visible)
+    if (face.rect != layout::faceRect(across_, size) || !face.visible)
         failf("the face lies at %d,%d %dx%d", face.rect.x(), face.rect.y(), face.rect.width(),
               face.rect.height());
     if (view_.element(form1_.boxPosition(0)).visible)
