@@ -213,39 +213,38 @@ QImage raisedCell() {
     return image;
 }
 
-QImage numberedCell(int number) {
-    QImage image = flatCell();
-    if (number > 0)
-        paintMask(image, glyphAt, glyphs[number - 1], numberColour[number]);
-    return image;
+QImage withArt(QImage ground, Art art) {
+    paintArt(ground, {0, 0}, art);
+    return ground;
 }
 
 } // namespace
 
-QImage cell(int id) {
-    if (id >= 300 && id <= 308)
-        return numberedCell(id - 300);
-    if (id >= 1300 && id <= 1308) {
-        // The highlighted cell is the plain one with its silver turned yellow, nothing else.
-        QImage image = numberedCell(id - 1300);
-        recolour(image, colour::silver, colour::yellow);
-        return image;
-    }
-    QImage image = id == 401 ? raisedCell() : flatCell();
-    switch (id) {
-    case 401:
-        paintArt(image, {0, 0}, flagArt);
-        break;
-    case 402:
-        paintArt(image, {0, 0}, mineArt);
-        break;
-    case 404:
-        paintArt(image, {0, 0}, crossArt);
-        break;
-    default:
-        assert(false && "not a cell picture");
-    }
+QImage plainCell(int clue) {
+    assert(clue >= 0 && clue <= 8);
+    QImage image = flatCell();
+    if (clue > 0)
+        paintMask(image, glyphAt, glyphs[clue - 1], numberColour[static_cast<std::size_t>(clue)]);
     return image;
+}
+
+QImage yellowCell(int clue) {
+    // The highlighted cell is the plain one with its silver turned yellow, nothing else.
+    QImage image = plainCell(clue);
+    recolour(image, colour::silver, colour::yellow);
+    return image;
+}
+
+QImage flag() {
+    return withArt(raisedCell(), flagArt);
+}
+
+QImage mine() {
+    return withArt(flatCell(), mineArt);
+}
+
+QImage cross() {
+    return withArt(flatCell(), crossArt);
 }
 
 } // namespace fusefield::pictures

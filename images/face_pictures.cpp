@@ -2,7 +2,6 @@
 #include "images/picture_builders.h"
 #include "images/pixel_art.h"
 
-#include <cassert>
 #include <string_view>
 
 namespace fusefield::pictures {
@@ -108,27 +107,28 @@ QImage button(bool pressed) {
     return image;
 }
 
+QImage faceOn(bool pressed, Art art) {
+    QImage image = button(pressed);
+    paintArt(image, pressed ? faceAt + pressedShift : faceAt, art);
+    return image;
+}
+
 } // namespace
 
-QImage face(int id) {
-    const bool pressed = id == 102;
-    QImage image = button(pressed);
-    const QPoint at = pressed ? faceAt + pressedShift : faceAt;
-    switch (id) {
-    case 101:
-    case 102:
-        paintArt(image, at, smileArt);
-        break;
-    case 103:
-        paintArt(image, at, surprisedArt);
-        break;
-    case 105:
-        paintArt(image, at, sunglassesArt);
-        break;
-    default:
-        assert(false && "not a face picture");
-    }
-    return image;
+QImage smile() {
+    return faceOn(false, smileArt);
+}
+
+QImage smilePressed() {
+    return faceOn(true, smileArt);
+}
+
+QImage surprised() {
+    return faceOn(false, surprisedArt);
+}
+
+QImage sunglasses() {
+    return faceOn(false, sunglassesArt);
 }
 
 QImage initialFace(const QImage& smile) {

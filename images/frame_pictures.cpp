@@ -2,8 +2,6 @@
 #include "images/picture_builders.h"
 #include "images/pixel_art.h"
 
-#include <cassert>
-
 namespace fusefield::pictures {
 
 using namespace pixelart;
@@ -16,32 +14,32 @@ namespace {
 
 // Top band, one column stretched across the board: the raised outer edge, the sunken strip
 // of the counters and the face, and the top edge of the sunken board.
-constexpr Run band[] = {
+constexpr Run bandRuns[] = {
     {3, "W"}, {6, "S"}, {2, "D"}, {33, "S"}, {2, "W"}, {6, "S"}, {3, "D"},
 };
 
 // Side wall, one row stretched down the board. On the left wall the white is the outer edge;
 // on the right wall it is the board's edge, so one picture serves both.
-constexpr Run wall[] = {
+constexpr Run wallRuns[] = {
     {1, "WWWSSSSSSDDD"},
 };
 
 // Bottom edge, one column: the board's bottom edge, the frame, the outer edge.
-constexpr Run bottom[] = {
+constexpr Run bottomRuns[] = {
     {3, "W"},
     {6, "S"},
     {3, "D"},
 };
 
 // Left end of the top band, with the left end of the counter strip.
-constexpr Run bandLeft[] = {
+constexpr Run bandLeftRuns[] = {
     {3, "WWWWWWWWWWWW"}, {6, "WWWSSSSSSSSS"}, {2, "WWWSSSSSSDDD"}, {33, "WWWSSSSSSDDS"},
     {1, "WWWSSSSSSDWW"}, {1, "WWWSSSSSSWWW"}, {6, "WWWSSSSSSSSS"}, {3, "WWWSSSSSSDDD"},
 };
 
 // Right end of the top band, with the right end of the counter strip and the board's
 // top right corner.
-constexpr Run bandRight[] = {
+constexpr Run bandRightRuns[] = {
     {1, "WWWWWWWWWWWW"}, {1, "WWWWWWWWWWWD"}, {1, "WWWWWWWWWWDD"},  {6, "SSSSSSSSSDDD"},
     {1, "DDDSSSSSSDDD"}, {1, "DDWSSSSSSDDD"}, {33, "SWWSSSSSSDDD"}, {2, "WWWSSSSSSDDD"},
     {6, "SSSSSSSSSDDD"}, {1, "DDDSSSSSSDDD"}, {1, "DDWSSSSSSDDD"},  {1, "DWWSSSSSSDDD"},
@@ -49,13 +47,13 @@ constexpr Run bandRight[] = {
 
 // Bottom left corner: the board's corner at the top right, the outer corner at the bottom
 // left.
-constexpr Run cornerLeft[] = {
+constexpr Run cornerLeftRuns[] = {
     {1, "WWWSSSSSSDDW"}, {1, "WWWSSSSSSDWW"}, {1, "WWWSSSSSSWWW"}, {6, "WWWSSSSSSSSS"},
     {1, "WWDDDDDDDDDD"}, {1, "WDDDDDDDDDDD"}, {1, "DDDDDDDDDDDD"},
 };
 
 // Bottom right corner: light meets light and dark meets dark, so no diagonal is needed.
-constexpr Run cornerRight[] = {
+constexpr Run cornerRightRuns[] = {
     {3, "WWWSSSSSSDDD"},
     {6, "SSSSSSSSSDDD"},
     {3, "DDDDDDDDDDDD"},
@@ -63,6 +61,8 @@ constexpr Run cornerRight[] = {
 
 // The black panel under three counter digits, sunk by a one-pixel edge whose two mixed
 // corners are silver.
+} // namespace
+
 QImage panel() {
     constexpr int width = 41;
     constexpr int height = 25;
@@ -77,30 +77,32 @@ QImage panel() {
     return image;
 }
 
-} // namespace
+QImage bandLeft() {
+    return fromRuns(bandLeftRuns);
+}
 
-QImage framePiece(int id) {
-    switch (id) {
-    case 500:
-        return panel();
-    case 501:
-        return fromRuns(bandLeft);
-    case 502:
-        return fromRuns(bandRight);
-    case 503:
-        return fromRuns(band);
-    case 504:
-        return fromRuns(cornerLeft);
-    case 505:
-        return fromRuns(cornerRight);
-    case 506:
-        return fromRuns(bottom);
-    case 507:
-        return fromRuns(wall);
-    default:
-        assert(false && "not a frame picture");
-        return {};
-    }
+QImage bandRight() {
+    return fromRuns(bandRightRuns);
+}
+
+QImage band() {
+    return fromRuns(bandRuns);
+}
+
+QImage cornerLeft() {
+    return fromRuns(cornerLeftRuns);
+}
+
+QImage cornerRight() {
+    return fromRuns(cornerRightRuns);
+}
+
+QImage bottom() {
+    return fromRuns(bottomRuns);
+}
+
+QImage wall() {
+    return fromRuns(wallRuns);
 }
 
 } // namespace fusefield::pictures

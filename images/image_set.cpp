@@ -2,43 +2,28 @@
 #include "images/image_set.h"
 
 #include "images/picture_builders.h"
+#include "images/picture_table.h"
 
 #include <cassert>
 
 namespace fusefield {
 
-namespace {
-QImage build(int id) {
-    if (id >= 101 && id <= 105)
-        return pictures::face(id);
-    if (id >= 200 && id <= 210)
-        return pictures::ledDigit(id);
-    if (id >= 500 && id <= 507)
-        return pictures::framePiece(id);
-    return pictures::cell(id);
-}
-} // namespace
-
 ImageSet::ImageSet() {
     // Building everything costs well under a millisecond, so it is done up front.
-    for (int id : ids())
-        images_.emplace(id, build(id));
+    for (const PictureRow& row : pictureTable()) {
+        for (int id = row.first; id < row.first + row.count; ++id)
+            images_.emplace(id, row.build(id));
+    }
     initialFace_ = pictures::initialFace(image(picture::smile));
 }
 
 const std::vector<int>& ImageSet::ids() {
     static const std::vector<int> all = [] {
-        std::vector<int> v{picture::smile, picture::smilePressed, picture::surprised,
-                           picture::sunglasses};
-        for (int id = picture::digit0; id <= picture::minus; ++id)
-            v.push_back(id);
-        for (int id = picture::cell0; id <= picture::cell0 + 8; ++id)
-            v.push_back(id);
-        v.insert(v.end(), {picture::flag, picture::mine, picture::cross});
-        for (int id = picture::panel; id <= picture::wall; ++id)
-            v.push_back(id);
-        for (int id = picture::yellowCell0; id <= picture::yellowCell0 + 8; ++id)
-            v.push_back(id);
+        std::vector<int> v;
+        for (const PictureRow& row : pictureTable()) {
+            for (int id = row.first; id < row.first + row.count; ++id)
+                v.push_back(id);
+        }
         return v;
     }();
     return all;

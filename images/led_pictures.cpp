@@ -60,11 +60,7 @@ std::uint8_t segmentAt(int x, int y) {
     return 0;
 }
 
-} // namespace
-
-QImage ledDigit(int id) {
-    assert(id >= 200 && id <= 210);
-    const std::uint8_t lit = litSegments[id - 200];
+QImage segments(std::uint8_t lit) {
     QImage image(digitWidth, digitHeight, QImage::Format_RGB32);
     image.fill(colour::black);
     for (int y = 0; y < digitHeight; ++y) {
@@ -80,6 +76,17 @@ QImage ledDigit(int id) {
         }
     }
     return image;
+}
+
+} // namespace
+
+QImage ledDigit(int digit) {
+    assert(digit >= 0 && digit <= 9);
+    return segments(litSegments[static_cast<std::size_t>(digit)]);
+}
+
+QImage ledMinus() {
+    return segments(litSegments[10]);
 }
 
 } // namespace fusefield::pictures

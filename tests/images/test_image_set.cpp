@@ -1,5 +1,6 @@
 // Tests of the image set: IDs and sizes, colours, the cell families, frame profiles, digits.
 #include "images/image_set.h"
+#include "images/picture_table.h"
 
 #include <QTest>
 
@@ -140,6 +141,10 @@ private slots:
     void holdsEveryPictureAtItsSize();
     void holdsNoOtherPicture();
     void picturesAreCached();
+    void picturesComeFromTheirRows_data();
+    void picturesComeFromTheirRows();
+    void familiesShareASizeAndDiffer_data();
+    void familiesShareASizeAndDiffer();
     void usesOnlyThePalette_data();
     void usesOnlyThePalette();
     void numbersHaveTheirColours_data();
@@ -194,6 +199,45 @@ void ImageSetTest::picturesAreCached() {
     QCOMPARE(first.toImage().convertToFormat(QImage::Format_RGB32),
              set_.image(303).convertToFormat(QImage::Format_RGB32));
     QCOMPARE(&set_.initialFace(), &set_.initialFace());
+}
+
+void ImageSetTest::picturesComeFromTheirRows_data() {
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QImage>("drawn");
+    for (const fusefield::PictureRow& row : fusefield::pictureTable()) {
+        for (int id = row.first; id < row.first + row.count; ++id)
+            QTest::addRow("%d %s", id, row.what) << id << row.build(id);
+    }
+}
+
+// The set hands out, for every ID, what the table's row for it draws.
+void ImageSetTest::picturesComeFromTheirRows() {
+    QFETCH(int, id);
+    QFETCH(QImage, drawn);
+    QCOMPARE(set_.image(id), drawn);
+    QCOMPARE(set_.picture(id).toImage().convertToFormat(QImage::Format_RGB32),
+             drawn.convertToFormat(QImage::Format_RGB32));
+}
+
+void ImageSetTest::familiesShareASizeAndDiffer_data() {
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    for (const fusefield::PictureRow& row : fusefield::pictureTable()) {
+        if (row.count > 1)
+            QTest::addRow("%d.. %s", row.first, row.what) << row.first << row.count;
+    }
+}
+
+// A family drawn by one builder from a place in it: each place gets a picture of its own.
+void ImageSetTest::familiesShareASizeAndDiffer() {
+    QFETCH(int, first);
+    QFETCH(int, count);
+    for (int i = first; i < first + count; ++i) {
+        QCOMPARE(set_.image(i).size(), set_.image(first).size());
+        for (int j = first; j < i; ++j)
+            QVERIFY2(set_.image(i) != set_.image(j),
+                     qPrintable(QStringLiteral("%1 is drawn like %2").arg(i).arg(j)));
+    }
 }
 
 void ImageSetTest::usesOnlyThePalette_data() {
