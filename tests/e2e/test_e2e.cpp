@@ -70,8 +70,14 @@ void requestClose(unsigned window) {
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // A reply to a later request proves that the server has dealt with the message: a client
+    // that hangs up straight after flushing can lose its last request.
+    free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
+}
+
+bool sameRegion(const QImage& a, const QImage& b, const QRect& r) {
+    return a.copy(r) == b.copy(r);
 }
 
 // The running game, seen from outside.
@@ -235,6 +241,21 @@ public:
         return {client({16 * x + 12, 16 * y + 55}, rows), QSize(16, 16)};
     }
 
+    // The Beginner board's mines, as Show marks them while nothing is flagged: the cells whose
+    // pictures change.
+    QList<QPoint> minesShown() {
+        const QImage before = screenshot();
+        keys(QStringLiteral("ctrl+s"));
+        QThread::msleep(200);
+        const QImage shown = screenshot();
+        QList<QPoint> mines;
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 5; ++y)
+                if (!sameRegion(before, shown, cellRect(x, y, 5)))
+                    mines.append({x, y});
+        return mines;
+    }
+
     static void settle() { QThread::msleep(150); }
 
 private:
@@ -242,10 +263,6 @@ private:
     QProcess process_;
     unsigned main_ = 0;
 };
-
-bool sameRegion(const QImage& a, const QImage& b, const QRect& r) {
-    return a.copy(r) == b.copy(r);
-}
 
 int countColour(const QImage& image, const QRect& r, QRgb colour) {
     int n = 0;
@@ -317,17 +334,8 @@ void EndToEnd::leftHighlightsAndRightFlags() {
 void EndToEnd::showThenFlagTheMinesSolves() {
     Game game;
     QVERIFY(game.mainWindow() != 0);
-    const QImage before = screenshot();
-    game.keys(QStringLiteral("ctrl+s"));
-    QThread::msleep(200);
-    const QImage shown = screenshot();
-
     // Show marks every mine when nothing is flagged yet: the marked cells are the solution.
-    QList<QPoint> mines;
-    for (int x = 0; x < 8; ++x)
-        for (int y = 0; y < 5; ++y)
-            if (!sameRegion(before, shown, game.cellRect(x, y, 5)))
-                mines.append({x, y});
+    const QList<QPoint> mines = game.minesShown();
     QCOMPARE(mines.size(), 5);
 
     for (const QPoint& m : mines)
@@ -474,6 +482,8 @@ void EndToEnd::closingTheWindowEndsTheProgram_data() {
     QTest::newRow("no dialog") << QString();
     QTest::newRow("dialog shown") << QStringLiteral("ctrl+c");
     QTest::newRow("dialog hidden by OK") << QStringLiteral("ctrl+c ok");
+    // Nothing ticks any more to wake the program.
+    QTest::newRow("clock stopped after a solve") << QStringLiteral("solve");
 }
 
 void EndToEnd::closingTheWindowEndsTheProgram() {
@@ -488,20 +498,24 @@ void EndToEnd::closingTheWindowEndsTheProgram() {
             game.clickAt({d.x + 142 + 36, d.y + 16 + 10}, 1);
             QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Custom Field"), 0).isEmpty(),
                                      5000);
+        } else if (step == QLatin1String("solve")) {
+            const QList<QPoint> mines = game.minesShown();
+            QCOMPARE(mines.size(), 5);
+            for (const QPoint& m : mines)
+                game.clickAt(game.cellCentre(m.x(), m.y(), 5), 3);
+            const QStringList boxes = game.windows(QStringLiteral("Congratulations!"));
+            QCOMPARE(boxes.size(), 1);
+            game.keys(QStringLiteral("Return"), boxes.first().toUInt());
+            QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Congratulations!"), 0).isEmpty(),
+                                     5000);
         } else {
             game.keys(step);
             QCOMPARE(game.windows(QStringLiteral("Custom Field")).size(), 1);
         }
     }
     requestClose(game.mainWindow());
-    // Qt's X event reader now and then leaves a lone client message unread until some other
-    // event arrives (seen about once in twenty runs under the sanitizers, with the clock
-    // stopped so that no tick wakes the program). A second request is that other event; the
-    // program must still end on a close request, and a second one asks nothing new.
-    if (!game.process().waitForFinished(5000)) {
-        requestClose(game.mainWindow());
-        QVERIFY(game.process().waitForFinished(10000));
-    }
+    QVERIFY(game.process().waitForFinished(5000));
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.process().exitCode(), 0);
 }
 
