@@ -1,6 +1,7 @@
 // The main window's start-up sequence, layout and counters.
 #include "board_window/form1.h"
 
+#include "board_window/frame_estimate.h"
 #include "board_window/layout.h"
 #include "board_window/led.h"
 
@@ -154,18 +155,19 @@ void Form1::centre() {
     if (where == nullptr)
         return;
     adjustSize();
-    QRect outer = frameGeometry();
+    // The frame as the window system reports it, and before the first show, when it reports
+    // none yet, as the window manager expects to draw it.
+    const QRect client = geometry();
+    const QRect known = frameGeometry();
+    QMargins frame(client.left() - known.left(), client.top() - known.top(),
+                   known.right() - client.right(), known.bottom() - client.bottom());
+    if (!isVisible())
+        frame = estimatedFrame(*this).value_or(frame);
+    QRect outer = QRect(QPoint(), size()).marginsAdded(frame);
     outer.moveCenter(where->availableGeometry().center());
-    move(outer.topLeft());
-}
-
-void Form1::showEvent(QShowEvent* event) {
-    QMainWindow::showEvent(event);
-    // Before the first show the window system's frame is unknown; centre again with it.
-    if (!centredOnShow_) {
-        centredOnShow_ = true;
-        centre();
-    }
+    // Placing the client area itself, the window manager keeps it where it is put and builds
+    // the frame around it.
+    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

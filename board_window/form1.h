@@ -56,7 +56,6 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     // Cells are drawn only through drawCell, so that none can disagree with the model.
@@ -76,7 +75,6 @@ private:
     QTimer second_;
     std::vector<int> boxes_; // Box index -> position in the drawing list; 0 is the template
     int smile_ = -1;
-    bool centredOnShow_ = false;
 };
 
 } // namespace fusefield

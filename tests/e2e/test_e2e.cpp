@@ -16,7 +16,9 @@
 
 #include <xcb/xcb.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -54,19 +56,120 @@ QImage screenshot() {
         .convertToFormat(QImage::Format_RGB32);
 }
 
+struct FreeReply {
+    void operator()(void* reply) const { free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// This test's own connection to the X server, for what xdotool does not tell right.
+class XServer {
+public:
+    XServer() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~XServer() { xcb_disconnect(connection_); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    static XServer& instance() {
+        static XServer server;
+        return server;
+    }
+
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    QSize screenSize() const {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        return {screen->width_in_pixels, screen->height_in_pixels};
+    }
+
+    xcb_atom_t atom(const char* name) const {
+        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr));
+        return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    // 32-bit values of a window's property; empty when it has none.
+    QList<quint32> property(xcb_window_t window, const char* name, xcb_atom_t type) const {
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, atom(name), type, 0, 64),
+            nullptr));
+        QList<quint32> values;
+        if (reply == nullptr || reply->format != 32)
+            return values;
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+        for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+            values.append(data[i]);
+        return values;
+    }
+
+    // Where the window's client area lies on the screen, whoever its parent is. (xdotool adds
+    // a window manager's frame offsets once too often.)
+    Geometry geometry(xcb_window_t window) const {
+        const Reply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root(), 0, 0), nullptr));
+        if (size == nullptr || place == nullptr)
+            return {};
+        return {place->dst_x, place->dst_y, size->width, size->height};
+    }
+
+    // The client area with the window manager's frame around it; without a window manager,
+    // the client area alone.
+    Geometry frame(xcb_window_t window) const {
+        Geometry g = geometry(window);
+        const QList<quint32> extents =
+            property(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL); // left, right, top, bottom
+        if (extents.size() == 4) {
+            g.x -= static_cast<int>(extents[0]);
+            g.y -= static_cast<int>(extents[2]);
+            g.width += static_cast<int>(extents[0] + extents[1]);
+            g.height += static_cast<int>(extents[2] + extents[3]);
+        }
+        return g;
+    }
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// Whether a window manager has announced itself on the screen, as the window standards ask.
+bool windowManagerRuns() {
+    const XServer& x = XServer::instance();
+    const QList<quint32> check = x.property(x.root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+    return !check.isEmpty() &&
+           x.property(check.first(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) == check;
+}
+
+// Whether the rectangle lies in the middle of the screen, as near as whole pixels allow.
+bool centredOnScreen(const Geometry& g) {
+    const QSize screen = XServer::instance().screenSize();
+    return qAbs(2 * g.x + g.width - screen.width()) <= 1 &&
+           qAbs(2 * g.y + g.height - screen.height()) <= 1;
+}
+
+QString describe(const Geometry& g) {
+    return QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+        .arg(g.width)
+        .arg(g.height)
+        .arg(g.x)
+        .arg(g.y)
+        .arg(XServer::instance().screenSize().width())
+        .arg(XServer::instance().screenSize().height());
+}
+
 // Asks the window to close, as a window frame's close button does.
 void requestClose(unsigned window) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
     const auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
             connection,
             xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr);
-        xcb_atom_t result = XCB_ATOM_NONE;
-        if (reply != nullptr)
-            result = reply->atom;
-        free(reply);
-        return result;
+            nullptr));
+        return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     };
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
@@ -77,8 +180,15 @@ void requestClose(unsigned window) {
     event.data.data32[1] = XCB_CURRENT_TIME;
     xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    // A reply to a later request proves that the server has dealt with the message: a client
+    // that hangs up straight after flushing can lose its last request.
+    const Reply<xcb_get_input_focus_reply_t> done(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
     xcb_disconnect(connection);
+}
+
+bool sameRegion(const QImage& a, const QImage& b, const QRect& r) {
+    return a.copy(r) == b.copy(r);
 }
 
 // The running game, seen from outside.
@@ -153,25 +263,11 @@ public:
         return line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
     }
 
-    static Geometry geometryOf(unsigned window) {
-        const QString out = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"),
-                                     QString::number(window)});
-        Geometry g;
-        for (const QString& line : out.split(QLatin1Char('\n'))) {
-            const auto value = line.section(QLatin1Char('='), 1).toInt();
-            if (line.startsWith(QLatin1String("X=")))
-                g.x = value;
-            else if (line.startsWith(QLatin1String("Y=")))
-                g.y = value;
-            else if (line.startsWith(QLatin1String("WIDTH=")))
-                g.width = value;
-            else if (line.startsWith(QLatin1String("HEIGHT=")))
-                g.height = value;
-        }
-        return g;
-    }
+    static Geometry geometryOf(unsigned window) { return XServer::instance().geometry(window); }
 
     Geometry geometry() { return geometryOf(mainWindow()); }
+    // The main window with the window manager's frame, if one runs.
+    Geometry frame() { return XServer::instance().frame(mainWindow()); }
 
     // A visible window of the game other than the main one (a menu or a message box), waiting
     // up to timeoutMs for it.
@@ -245,6 +341,21 @@ public:
         return {client(cell.topLeft(), rows), cell.size()};
     }
 
+    // The Beginner board's mines, as Show marks them while nothing is flagged: the cells whose
+    // pictures change.
+    QList<QPoint> minesShown() {
+        const QImage before = screenshot();
+        keys(QStringLiteral("ctrl+s"));
+        QThread::msleep(200);
+        const QImage shown = screenshot();
+        QList<QPoint> mines;
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 5; ++y)
+                if (!sameRegion(before, shown, cellRect(x, y, 5)))
+                    mines.append({x, y});
+        return mines;
+    }
+
     static void settle() { QThread::msleep(150); }
 
 private:
@@ -252,10 +363,6 @@ private:
     QProcess process_;
     unsigned main_ = 0;
 };
-
-bool sameRegion(const QImage& a, const QImage& b, const QRect& r) {
-    return a.copy(r) == b.copy(r);
-}
 
 int countColour(const QImage& image, const QRect& r, QRgb colour) {
     int n = 0;
@@ -271,10 +378,13 @@ class EndToEnd : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void cleanupTestCase();
     void startsCentredAsBeginner();
     void leftHighlightsAndRightFlags();
     void showThenFlagTheMinesSolves();
-    void faceStartsNewBoardAndRecentres();
+    void newGameRecentresAMovedWindow_data();
+    void newGameRecentresAMovedWindow();
     void levelShortcutsSizeTheBoard_data();
     void levelShortcutsSizeTheBoard();
     void customFieldBuildsTheLargestBoard();
@@ -283,7 +393,45 @@ private slots:
     void closingTheWindowEndsTheProgram_data();
     void closingTheWindowEndsTheProgram();
     void touchesNoFile();
+
+private:
+    QTemporaryDir windowManagerHome_;
+    QProcess windowManager_;
 };
+
+// The same tests run with and without a window manager: FUSEFIELD_E2E_WINDOW_MANAGER names
+// the command of one to start in this test's X server for the whole run.
+void EndToEnd::initTestCase() {
+    QVERIFY(xcb_connection_has_error(XServer::instance().connection()) == 0);
+    const QStringList command =
+        QProcess::splitCommand(qEnvironmentVariable("FUSEFIELD_E2E_WINDOW_MANAGER"));
+    if (command.isEmpty()) {
+        QVERIFY2(!windowManagerRuns(), "a window manager runs where none is expected");
+        return;
+    }
+    // Its own home, so that no configuration of the user's changes the frame or is changed.
+    QVERIFY(windowManagerHome_.isValid());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), windowManagerHome_.path());
+    for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+        environment.insert(QString::fromLatin1(name), windowManagerHome_.path());
+    windowManager_.setProcessEnvironment(environment);
+    windowManager_.setStandardOutputFile(QProcess::nullDevice());
+    windowManager_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowManager_.start(command.first(), command.mid(1));
+    QVERIFY2(windowManager_.waitForStarted(), qPrintable(command.join(QLatin1Char(' '))));
+    QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 10000);
+}
+
+void EndToEnd::cleanupTestCase() {
+    if (windowManager_.state() == QProcess::NotRunning)
+        return;
+    windowManager_.terminate();
+    if (!windowManager_.waitForFinished(5000)) {
+        windowManager_.kill();
+        windowManager_.waitForFinished();
+    }
+}
 
 void EndToEnd::startsCentredAsBeginner() {
     Game game;
@@ -292,8 +440,11 @@ void EndToEnd::startsCentredAsBeginner() {
     QCOMPARE(g.width, 152);
     const int menuBar = game.menuBarHeight(5);
     QVERIFY2(menuBar > 10 && menuBar < 60, qPrintable(QString::number(menuBar)));
-    QVERIFY(qAbs(g.x - (1280 - g.width) / 2) <= 1);
-    QVERIFY(qAbs(g.y - (1024 - g.height) / 2) <= 1);
+    // What is centred is what the player sees: the window with its frame, if it has one.
+    const Geometry frame = game.frame();
+    QVERIFY2(centredOnScreen(frame), qPrintable(describe(frame)));
+    if (windowManagerRuns())
+        QVERIFY2(frame.height > g.height, qPrintable(describe(frame)));
 }
 
 void EndToEnd::leftHighlightsAndRightFlags() {
@@ -328,17 +479,8 @@ void EndToEnd::leftHighlightsAndRightFlags() {
 void EndToEnd::showThenFlagTheMinesSolves() {
     Game game;
     QVERIFY(game.mainWindow() != 0);
-    const QImage before = screenshot();
-    game.keys(QStringLiteral("ctrl+s"));
-    QThread::msleep(200);
-    const QImage shown = screenshot();
-
     // Show marks every mine when nothing is flagged yet: the marked cells are the solution.
-    QList<QPoint> mines;
-    for (int x = 0; x < 8; ++x)
-        for (int y = 0; y < 5; ++y)
-            if (!sameRegion(before, shown, game.cellRect(x, y, 5)))
-                mines.append({x, y});
+    const QList<QPoint> mines = game.minesShown();
     QCOMPARE(mines.size(), 5);
 
     for (const QPoint& m : mines)
@@ -358,21 +500,35 @@ void EndToEnd::showThenFlagTheMinesSolves() {
     QCOMPARE(game.process().state(), QProcess::Running);
 }
 
-void EndToEnd::faceStartsNewBoardAndRecentres() {
+void EndToEnd::newGameRecentresAMovedWindow_data() {
+    QTest::addColumn<QString>("by");
+    QTest::newRow("face") << QStringLiteral("face");
+    QTest::newRow("F2") << QStringLiteral("F2");
+}
+
+void EndToEnd::newGameRecentresAMovedWindow() {
+    QFETCH(QString, by);
     Game game;
     QVERIFY(game.mainWindow() != 0);
     const Geometry centred = game.geometry();
+    // The window manager puts the frame's corner or the client area's at the point, as the
+    // window's gravity tells it; without one, the window is the client area.
     xdotool({QStringLiteral("windowmove"), QString::number(game.mainWindow()), QStringLiteral("10"),
              QStringLiteral("20")});
-    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().x, 10, 5000);
+    const auto at = [](const Geometry& g) { return g.x == 10 && g.y == 20; };
+    QTRY_VERIFY_WITH_TIMEOUT(at(game.geometry()) || at(game.frame()), 5000);
     // Flag a cell so that the new board is seen to start clean.
     game.clickAt(game.cellCentre(2, 2, 5), 3);
     const QRect flagged = game.cellRect(2, 2, 5);
     QVERIFY(countColour(screenshot(), flagged, qRgb(255, 0, 0)) > 4);
 
-    game.clickAt(game.client(layout::faceRect(8).topLeft() + QPoint(12, 12), 5), 1);
+    if (by == QLatin1String("face"))
+        game.clickAt(game.client(layout::faceRect(8).topLeft() + QPoint(12, 12), 5), 1);
+    else
+        game.keys(by);
     QTRY_COMPARE_WITH_TIMEOUT(game.geometry().x, centred.x, 5000);
-    QCOMPARE(game.geometry().y, centred.y);
+    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().y, centred.y, 5000);
+    QVERIFY2(centredOnScreen(game.frame()), qPrintable(describe(game.frame())));
     QThread::msleep(200);
     // Only the raised flag has a white corner; a new board's cells are all flat.
     QVERIFY((screenshot().pixel(flagged.topLeft()) & 0xFFFFFF) != 0xFFFFFFu);
@@ -399,8 +555,8 @@ void EndToEnd::levelShortcutsSizeTheBoard() {
     for (const QString& key : keys.split(QLatin1Char(' ')))
         game.keys(key);
     QVERIFY(game.waitForSize(16 * across + 24, 16 * down + 67 + menuBar));
-    const Geometry g = game.geometry();
-    QVERIFY(qAbs(g.x - (1280 - g.width) / 2) <= 1);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.frame()), qPrintable(describe(game.frame())),
+                              5000);
 }
 
 void EndToEnd::customFieldBuildsTheLargestBoard() {
@@ -428,6 +584,8 @@ void EndToEnd::customFieldBuildsTheLargestBoard() {
     game.clickAt({d.x + 142 + 36, d.y + 16 + 10}, 1);
 
     QVERIFY(game.waitForSize(16 * 37 + 24, 16 * 27 + 67 + menuBar));
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.frame()), qPrintable(describe(game.frame())),
+                              5000);
     QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Custom Field"), 0).isEmpty(), 5000);
 }
 
@@ -486,6 +644,8 @@ void EndToEnd::closingTheWindowEndsTheProgram_data() {
     QTest::newRow("no dialog") << QString();
     QTest::newRow("dialog shown") << QStringLiteral("ctrl+c");
     QTest::newRow("dialog hidden by OK") << QStringLiteral("ctrl+c ok");
+    // Nothing ticks any more to wake the program.
+    QTest::newRow("clock stopped after a solve") << QStringLiteral("solve");
 }
 
 void EndToEnd::closingTheWindowEndsTheProgram() {
@@ -500,20 +660,24 @@ void EndToEnd::closingTheWindowEndsTheProgram() {
             game.clickAt({d.x + 142 + 36, d.y + 16 + 10}, 1);
             QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Custom Field"), 0).isEmpty(),
                                      5000);
+        } else if (step == QLatin1String("solve")) {
+            const QList<QPoint> mines = game.minesShown();
+            QCOMPARE(mines.size(), 5);
+            for (const QPoint& m : mines)
+                game.clickAt(game.cellCentre(m.x(), m.y(), 5), 3);
+            const QStringList boxes = game.windows(QStringLiteral("Congratulations!"));
+            QCOMPARE(boxes.size(), 1);
+            game.keys(QStringLiteral("Return"), boxes.first().toUInt());
+            QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Congratulations!"), 0).isEmpty(),
+                                     5000);
         } else {
             game.keys(step);
             QCOMPARE(game.windows(QStringLiteral("Custom Field")).size(), 1);
         }
     }
     requestClose(game.mainWindow());
-    // Qt's X event reader now and then leaves a lone client message unread until some other
-    // event arrives (seen about once in twenty runs under the sanitizers, with the clock
-    // stopped so that no tick wakes the program). A second request is that other event; the
-    // program must still end on a close request, and a second one asks nothing new.
-    if (!game.process().waitForFinished(5000)) {
-        requestClose(game.mainWindow());
-        QVERIFY(game.process().waitForFinished(10000));
-    }
+    QVERIFY(game.process().waitForFinished(5000));
+    QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.process().exitCode(), 0);
 }
 
