@@ -281,6 +281,9 @@ void TestPuzzle::customLimits_data() {
     QTest::newRow("blank, digits, letters") << " 12abc"
                                             << "3"
                                             << "4" << 12 << 3 << 4;
+    QTest::newRow("carriage return inside the width") << "1\r2"
+                                                      << "5"
+                                                      << "5" << 8 << 5 << 5;
     QTest::newRow("fraction of a width") << "10.5"
                                          << "5"
                                          << "5" << 10 << 5 << 5;
@@ -361,6 +364,12 @@ void TestPuzzle::readNumber_data() {
     QTest::newRow("no fraction digits") << "5." << 5.0;
     QTest::newRow("blank inside") << "1 2" << 12.0;
     QTest::newRow("tabs and line feeds") << "\t1\n2 " << 12.0;
+    // Only blanks, tabs and line feeds are skipped; other control characters end the number.
+    QTest::newRow("carriage return") << "1\r2" << 1.0;
+    QTest::newRow("CR LF line break") << "1\r\n2" << 1.0;
+    QTest::newRow("form feed") << "1\f2" << 1.0;
+    QTest::newRow("vertical tab") << "1\v2" << 1.0;
+    QTest::newRow("carriage return first") << "\r5" << 0.0;
     QTest::newRow("blank after the sign") << " - 4 2" << -42.0;
     QTest::newRow("blanks around the exponent") << "1 e 2" << 100.0;
     QTest::newRow("exponent e") << "1e3" << 1000.0;
