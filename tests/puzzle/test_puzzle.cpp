@@ -159,6 +159,7 @@ private slots:
     void fakeCluesStayWithinZeroToEight();
     void leftoversOfThePreviousGame_data();
     void leftoversOfThePreviousGame();
+    void slotsAboveASmallerBoardOutliveIt();
     void cluesHoldOverManyGames();
 
     void solved_data();
@@ -642,6 +643,37 @@ void TestPuzzle::leftoversOfThePreviousGame() {
     placeMines(puzzle, secondGame);
     puzzle.minecheck();
     QCOMPARE(cluePicture(puzzle), clues);
+    QVERIFY(script.finished());
+}
+
+void TestPuzzle::slotsAboveASmallerBoardOutliveIt() {
+    // Large, small, large again, the small board of another width: the second large board's
+    // first mine reads slot 13, which only the first large board wrote (a true clue of 3).
+    const QString large = "......\n"
+                          "**....\n"
+                          ".*....";
+    const QString small = "*....\n"
+                          "...*.";
+    const QString largeAgain = "......\n"
+                               "*.....\n"
+                               "*.....";
+    Script script;
+    Puzzle puzzle = scriptedPuzzle(script);
+    for (const QString& game : {large, small}) {
+        script.draws << keepDraws(game);
+        placeMines(puzzle, game);
+        const auto before = puzzle.cluemap;
+        puzzle.minecheck();
+        for (int slot = puzzle.cellCount() + 1; slot < cellSlots; ++slot)
+            QVERIFY2(puzzle.cluemap[slot] == before[slot], qPrintable(QString::number(slot)));
+    }
+    script.draws << keepDraws(largeAgain);
+    placeMines(puzzle, largeAgain);
+    puzzle.minecheck();
+    // (2 + 1 + 3 + 1 + 2) / 5 rounds to 2; a slot 13 lost to the small game would give 1.
+    QCOMPARE(cluePicture(puzzle), "110000\n"
+                                  "220000\n"
+                                  "220000");
     QVERIFY(script.finished());
 }
 
