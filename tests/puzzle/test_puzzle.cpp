@@ -41,22 +41,23 @@ private:
     Script& script_;
 };
 
-class SeededRandom final : public RandomSource {
+template <typename Engine> class SeededRandom final : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
     void reseed() override {}
     double next() override { return unitInterval(engine_()); }
 
 private:
-    std::mt19937_64 engine_;
+    Engine engine_;
 };
 
 Puzzle scriptedPuzzle(Script& script) {
     return Puzzle(std::make_unique<ScriptedRandom>(script));
 }
 
+// A generator other than the program's, so that the rules are tested apart from it.
 Puzzle seededPuzzle() {
-    return Puzzle(std::make_unique<SeededRandom>(20240611));
+    return Puzzle(std::make_unique<SeededRandom<std::mt19937_64>>(20240611));
 }
 
 void placeMines(Puzzle& puzzle, const QString& picture) {
@@ -147,6 +148,7 @@ private slots:
     void placement();
     void largestDrawPicksTheLastCell();
     void smallerBoardClearsOnlyItsOwnSlots();
+    void everyCellIsEquallyLikely_data();
     void everyCellIsEquallyLikely();
 
     void trueClues_data();
@@ -167,6 +169,8 @@ private slots:
 
     void unitInterval_data();
     void unitInterval();
+    void xoshiroKnownAnswers_data();
+    void xoshiroKnownAnswers();
     void clockRandom();
 };
 
@@ -495,8 +499,17 @@ void TestPuzzle::smallerBoardClearsOnlyItsOwnSlots() {
         QVERIFY2(puzzle.minemap[slot], qPrintable(QString::number(slot)));
 }
 
+void TestPuzzle::everyCellIsEquallyLikely_data() {
+    QTest::addColumn<bool>("programsEngine");
+    QTest::newRow("std::mt19937_64") << false;
+    QTest::newRow("the program's xoshiro256**") << true;
+}
+
 void TestPuzzle::everyCellIsEquallyLikely() {
-    Puzzle puzzle = seededPuzzle();
+    QFETCH(bool, programsEngine);
+    Puzzle puzzle = programsEngine
+                        ? Puzzle(std::make_unique<SeededRandom<Xoshiro256StarStar>>(20240611))
+                        : seededPuzzle();
     puzzle.module.level = 1;
     const int games = 20000;
     QList<int> hits(41, 0);
@@ -749,6 +762,30 @@ void TestPuzzle::unitInterval() {
     QFETCH(double, value);
     const double r = fusefield::unitInterval(bits);
     QVERIFY2(r == value, qPrintable(QString::number(r, 'g', 17)));
+}
+
+void TestPuzzle::xoshiroKnownAnswers_data() {
+    QTest::addColumn<quint64>("seed");
+    QTest::addColumn<QList<quint64>>("draws");
+    // From a plain transcription of the published splitmix64 and xoshiro256** steps; seed 0
+    // starts from splitmix64's well-known e220a8397b1dcdaf, 6e789e6aa1b965f4, ...
+    QTest::newRow("seed 0") << quint64(0)
+                            << QList<quint64>{0x99ec5f36cb75f2b4, 0xbf6e1f784956452a,
+                                              0x1a5f849d4933e6e0, 0x6aa594f1262d2d2c};
+    QTest::newRow("seed 20240611") << quint64(20240611)
+                                   << QList<quint64>{0x38a5a8bd217cdba8, 0x46e131b551146970,
+                                                     0xfefc73ed31d5155c, 0xf7abe5ceda0f33b6};
+}
+
+void TestPuzzle::xoshiroKnownAnswers() {
+    QFETCH(quint64, seed);
+    QFETCH(QList<quint64>, draws);
+    Xoshiro256StarStar engine(seed);
+    for (const quint64 want : draws)
+        QCOMPARE(quint64(engine()), want);
+    // Re-seeding starts the same sequence again.
+    engine.seed(seed);
+    QCOMPARE(quint64(engine()), draws.first());
 }
 
 void TestPuzzle::clockRandom() {
