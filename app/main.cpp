@@ -3,11 +3,71 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Without a display the toolkit warns that it could not connect, then aborts with advice to
+// reinstall, which fixes nothing. While the application is made, its messages from that warning
+// on are held back; if the fatal error follows, one line says what is wrong and the program ends
+// with status 1. A message handler is a plain function, hence this state, used only then.
+struct NoDisplayWatch {
+    QtMessageHandler toolkit = nullptr;
+    bool noConnection = false;
+    QString display;
+    struct Held {
+        QtMsgType type;
+        const char* category; // the toolkit's category names are string literals
+        QString text;
+    };
+    std::vector<Held> held;
+} watch;
+
+void watchForNoDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    const QString noConnection = QStringLiteral("could not connect to display");
+    if (type == QtWarningMsg && qstrcmp(context.category, "qt.qpa.xcb") == 0 &&
+        text.startsWith(noConnection)) {
+        watch.noConnection = true;
+        watch.display = text.mid(noConnection.size()).trimmed();
+    }
+    if (!watch.noConnection) {
+        watch.toolkit(type, context, text);
+    } else if (type != QtFatalMsg) {
+        watch.held.push_back({type, context.category, text});
+    } else {
+        const std::string line = watch.display.isEmpty()
+                                     ? "fusefield: cannot open a display: DISPLAY is not set\n"
+                                     : "fusefield: cannot open the display \"" +
+                                           watch.display.toStdString() +
+                                           "\": no display server runs there\n";
+        std::fputs(line.c_str(), stderr);
+        std::fflush(stderr);
+        std::_Exit(1); // nothing is saved, so nothing is lost by skipping the clean-up
+    }
+}
+
+// Hands back what was held when the toolkit got past the missing connection after all (with
+// another platform of a list, say).
+void stopWatchingForNoDisplay() {
+    qInstallMessageHandler(watch.toolkit);
+    for (const NoDisplayWatch::Held& message : watch.held)
+        watch.toolkit(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category),
+                      message.text);
+    watch = {};
+}
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     // Whole-number scale factors keep every picture pixel a clean square block.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    watch.toolkit = qInstallMessageHandler(watchForNoDisplay);
     QApplication app(argc, argv);
+    stopWatchingForNoDisplay();
     QApplication::setApplicationName(QStringLiteral("Fusefield"));
     QApplication::setApplicationVersion(QStringLiteral(FUSEFIELD_VERSION));
     // Lets the task bar find the menu entry and its icon.

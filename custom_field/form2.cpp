@@ -92,8 +92,6 @@ Form2::Form2(Puzzle& puzzle, QWidget* parent) : QDialog(parent), puzzle_(puzzle)
     setWindowIcon(QIcon());
     setModal(false);
     setFixedSize(225, 110);
-    // The close control destroys the dialog; its owner makes a new one when next needed.
-    setAttribute(Qt::WA_DeleteOnClose);
 
     // Fields first, so that the labels can name them as their buddies.
     dwn_ = makeField(this, "Dwn", QRect(72, 16, 57, 19));

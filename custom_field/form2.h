@@ -11,6 +11,8 @@ class QPushButton;
 
 namespace fusefield {
 
+// The close control rejects the dialog, and nothing else does (OK and Cancel only hide it): its
+// owner destroys it then, and makes a new one when it is next needed.
 class Form2 : public QDialog {
     Q_OBJECT
 

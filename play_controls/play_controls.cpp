@@ -48,10 +48,6 @@ PlayControls::PlayControls(Form1& form1, Puzzle& puzzle, QObject* parent)
     connect(&form1_, &Form1::closing, this, [] { QCoreApplication::quit(); });
 }
 
-PlayControls::~PlayControls() {
-    delete form2_.data();
-}
-
 void PlayControls::buildMenus() {
     QMenuBar* bar = form1_.menuBar();
     QMenu* game = bar->addMenu(QStringLiteral("Game"));
@@ -102,9 +98,13 @@ void PlayControls::newGame() {
 }
 
 Form2& PlayControls::ensureForm2() {
-    if (form2_.isNull()) {
-        form2_ = new Form2(puzzle_);
-        connect(form2_.data(), &Form2::newGameRequested, this, &PlayControls::newGame);
+    if (!form2_) {
+        form2_ = std::make_unique<Form2>(puzzle_);
+        connect(form2_.get(), &Form2::newGameRequested, this, &PlayControls::newGame);
+        // Only the close control rejects the dialog. It is forgotten at once, so that whatever
+        // runs next makes a new one, and deleted once its own close handling has returned.
+        connect(form2_.get(), &QDialog::rejected, this,
+                [this] { form2_.release()->deleteLater(); });
     }
     return *form2_;
 }

@@ -7,10 +7,10 @@
 
 #include <QAction>
 #include <QObject>
-#include <QPointer>
 
 #include <array>
 #include <functional>
+#include <memory>
 
 namespace fusefield {
 
@@ -22,7 +22,6 @@ public:
     using MessageBox = std::function<void(const QString& title, const QString& text)>;
 
     PlayControls(Form1& form1, Puzzle& puzzle, QObject* parent = nullptr);
-    ~PlayControls() override;
 
     // Tests record the messages instead of answering real boxes.
     void setMessageBox(MessageBox box) { messageBox_ = std::move(box); }
@@ -40,7 +39,7 @@ public:
     void mnuHowTo_Click();
 
     // The dialog if it exists now; null before its first need and after its close control.
-    Form2* form2() const { return form2_; }
+    Form2* form2() const { return form2_.get(); }
     QAction* mnuGame(int index) const { return mnuGame_.at(static_cast<std::size_t>(index)); }
 
 private:
@@ -52,7 +51,8 @@ private:
     Form1& form1_;
     Puzzle& puzzle_;
     MessageBox messageBox_;
-    QPointer<Form2> form2_;
+    // Owned here, not by the main window, so that it is a window of its own wherever it is put.
+    std::unique_ptr<Form2> form2_;
     std::array<QAction*, levelCount + 1> mnuGame_{}; // by level; 0 unused, levels count from 1
 };
 

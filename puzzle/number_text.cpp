@@ -83,7 +83,7 @@ double readNumber(std::string_view text) {
     std::string s;
     s.reserve(text.size());
     for (char c : text) {
-        if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+        if (c != ' ' && c != '\t' && c != '\n')
             s.push_back(c);
     }
     const std::size_t length = numberLength(s);

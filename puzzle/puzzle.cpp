@@ -117,7 +117,8 @@ void Puzzle::minecheck() {
                 sum += cluemap[m];
                 ++n;
             });
-            int clue = static_cast<int>(std::floor(static_cast<double>(sum) / n + 0.5));
+            // floor(sum / n + 1/2) in whole numbers: the same value for every sum and count.
+            int clue = (2 * sum + n) / (2 * n);
             const int k = static_cast<int>(10 * random_->next());
             if (k < 3 && clue > 0)
                 --clue;

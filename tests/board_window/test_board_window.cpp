@@ -47,6 +47,33 @@ void deliverTick(QTimer& timer) {
     QCoreApplication::sendEvent(&timer, &tick);
 }
 
+// Writes down, in order, each re-seed ("reseed"), each run of draws ("draws") and, through the
+// custom fields' seam, each reading of the dialog ("fields").
+class StartUpLog {
+public:
+    class Source final : public RandomSource {
+    public:
+        explicit Source(StartUpLog& log) : log_(log) {}
+        void reseed() override { log_.note("reseed"); }
+        double next() override {
+            log_.note("draws");
+            // Steps finely enough through the unit interval to find every free cell.
+            step_ = (step_ + 1) % 1009;
+            return step_ / 1009.0;
+        }
+
+    private:
+        StartUpLog& log_;
+        int step_ = 0;
+    };
+
+    void note(const char* what) {
+        if (steps.isEmpty() || steps.last() != QLatin1String(what))
+            steps << QLatin1String(what);
+    }
+    QStringList steps;
+};
+
 // How a new game is asked for.
 enum class NewGameBy { MenuNew, FaceRelease, SameLevel, OtherLevel, CustomOk };
 
@@ -127,6 +154,8 @@ private slots:
     void newGameRestartsSeconds();
     void newGameStartsClean_data();
     void newGameStartsClean();
+    void startUpReseedsBeforeTheBoardIsBuilt_data();
+    void startUpReseedsBeforeTheBoardIsBuilt();
 
     void pictureChangeRepaintsItsElement_data();
     void pictureChangeRepaintsItsElement();
@@ -698,6 +727,33 @@ void TestBoardWindow::newGameRestartsSeconds() {
     QVERIFY(game.form1().Second().isActive());
     deliverTick(game.form1().Second());
     QCOMPARE(game.secondDigits(), led(0, 0, 1));
+}
+
+void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<QStringList>("eachStartUp");
+    QTest::newRow("Beginner") << 1 << QStringList{"reseed", "draws"};
+    QTest::newRow("custom") << 5 << QStringList{"reseed", "fields", "draws"};
+}
+
+void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt() {
+    QFETCH(int, level);
+    QFETCH(QStringList, eachStartUp);
+    StartUpLog log;
+    Puzzle puzzle(std::make_unique<StartUpLog::Source>(log));
+    puzzle.setCustomFields([&log] {
+        log.note("fields");
+        return CustomTexts{"9", "4", "7"};
+    });
+    puzzle.module.level = static_cast<std::int16_t>(level);
+    const ImageSet images;
+    Form1 form1(puzzle, images);
+    QStringList expected;
+    for (int startUp = 0; startUp < 3; ++startUp) {
+        form1.Form_Load();
+        expected << eachStartUp;
+    }
+    QCOMPARE(log.steps, expected);
 }
 
 void TestBoardWindow::newGameStartsClean_data() {

@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStyle>
@@ -49,12 +48,6 @@ void retype(QLineEdit* field, const QString& text) {
     QTest::keyClicks(field, text);
 }
 
-// For a dialog that may destroy itself: deletes it at the end of the test if it is still there.
-struct DeleteIfAlive {
-    QPointer<Form2> dialog;
-    ~DeleteIfAlive() { delete dialog.data(); }
-};
-
 void showActive(Form2& dialog) {
     dialog.show();
     dialog.activateWindow();
@@ -86,7 +79,8 @@ private slots:
     void fillsFromTheModuleAtCreation();
     void fillsOnlyAtCreation();
     void cancelPutsBackTheTextOfTheLastShow();
-    void closeControlDestroysTheDialog();
+    void onlyTheCloseControlRejects_data();
+    void onlyTheCloseControlRejects();
 };
 
 void TestCustomField::window() {
@@ -262,20 +256,20 @@ void TestCustomField::enterAndEscapeDoNothing() {
     QFETCH(int, key);
 
     auto puzzle = puzzleWith(8, 5, 5);
-    QPointer<Form2> dialog = new Form2(*puzzle);
-    const DeleteIfAlive guard{dialog};
-    showActive(*dialog);
-    retype(element<QLineEdit>(*dialog, "Acr"), QStringLiteral("20"));
-    dialog->findChild<QWidget*>(focus)->setFocus();
-    QSignalSpy newGame(dialog.data(), &Form2::newGameRequested);
+    Form2 dialog(*puzzle);
+    showActive(dialog);
+    retype(element<QLineEdit>(dialog, "Acr"), QStringLiteral("20"));
+    dialog.findChild<QWidget*>(focus)->setFocus();
+    QSignalSpy newGame(&dialog, &Form2::newGameRequested);
+    // A rejection would make the owner destroy the dialog.
+    QSignalSpy rejections(&dialog, &QDialog::rejected);
 
-    press(*dialog, Qt::Key(key));
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    press(dialog, Qt::Key(key));
 
-    QVERIFY(dialog);
-    QVERIFY(dialog->isVisible());
+    QCOMPARE(rejections.count(), 0);
+    QVERIFY(dialog.isVisible());
     QCOMPARE(newGame.count(), 0);
-    QCOMPARE(element<QLineEdit>(*dialog, "Acr")->text(), QStringLiteral("20"));
+    QCOMPARE(element<QLineEdit>(dialog, "Acr")->text(), QStringLiteral("20"));
     QCOMPARE(puzzle->module.across, 8);
 }
 
@@ -487,20 +481,40 @@ void TestCustomField::cancelPutsBackTheTextOfTheLastShow() {
     QCOMPARE(puzzle->module.level, afterOk.level);
 }
 
-void TestCustomField::closeControlDestroysTheDialog() {
+void TestCustomField::onlyTheCloseControlRejects_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("rejected");
+    QTest::addColumn<int>("newGames");
+    QTest::addColumn<bool>("visible");
+    QTest::addColumn<int>("across");
+    // The rejection is the owner's cue to destroy the dialog, so nothing but the close may give it.
+    QTest::newRow("close control") << "close" << 1 << 0 << false << 8;
+    QTest::newRow("OK") << "OK" << 0 << 1 << false << 20;
+    QTest::newRow("Cancel") << "Cancel" << 0 << 0 << false << 8;
+}
+
+void TestCustomField::onlyTheCloseControlRejects() {
+    QFETCH(QString, how);
+    QFETCH(int, rejected);
+    QFETCH(int, newGames);
+    QFETCH(bool, visible);
+    QFETCH(int, across);
     auto puzzle = puzzleWith(8, 5, 5);
-    QPointer<Form2> dialog = new Form2(*puzzle);
-    const DeleteIfAlive guard{dialog};
-    showActive(*dialog);
-    retype(element<QLineEdit>(*dialog, "Acr"), QStringLiteral("20"));
-    QSignalSpy newGame(dialog.data(), &Form2::newGameRequested);
+    Form2 dialog(*puzzle);
+    showActive(dialog);
+    retype(element<QLineEdit>(dialog, "Acr"), QStringLiteral("20"));
+    QSignalSpy rejections(&dialog, &QDialog::rejected);
+    QSignalSpy newGame(&dialog, &Form2::newGameRequested);
 
-    QVERIFY(dialog->close());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (how == "close")
+        QVERIFY(dialog.close());
+    else
+        QTest::mouseClick(element<QPushButton>(dialog, how.toLatin1().constData()), Qt::LeftButton);
 
-    QVERIFY(dialog.isNull());
-    QCOMPARE(newGame.count(), 0);
-    QCOMPARE(puzzle->module.across, 8);
+    QCOMPARE(rejections.count(), rejected);
+    QCOMPARE(newGame.count(), newGames);
+    QCOMPARE(dialog.isVisible(), visible);
+    QCOMPARE(puzzle->module.across, across);
 }
 
 QTEST_MAIN(TestCustomField)

@@ -15,9 +15,10 @@ namespace fusefield::fuzz {
 
 namespace {
 
-// Blanks, tabs and line feeds are skipped; so is the carriage return of a CR LF line break.
+// Blanks, tabs and line feeds are skipped; any other character, a carriage return included,
+// is read as it stands.
 bool isSkipped(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+    return c == ' ' || c == '\t' || c == '\n';
 }
 
 bool isDigit(char c) {

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -163,6 +164,8 @@ private slots:
     void okStartsTheCustomGame();
     void closedDialogIsRefilledAtTheNextCustomStart_data();
     void closedDialogIsRefilledAtTheNextCustomStart();
+    void commandInTheSameBatchAsTheClose_data();
+    void commandInTheSameBatchAsTheClose();
     void howToPlay();
     void messagesAreModalBoxesWithOneButton_data();
     void messagesAreModalBoxesWithOneButton();
@@ -595,6 +598,50 @@ void MenusTest::closedDialogIsRefilledAtTheNextCustomStart() {
     level(game, 5)->trigger();
     QCOMPARE(game.program.controls.form2(), made);
     QVERIFY(made->isVisible());
+}
+
+void MenusTest::commandInTheSameBatchAsTheClose_data() {
+    QTest::addColumn<QString>("command");
+    QTest::newRow("Custom...") << "custom";
+    QTest::newRow("New Game") << "new";
+    QTest::newRow("face release") << "face";
+}
+
+void MenusTest::commandInTheSameBatchAsTheClose() {
+    QFETCH(QString, command);
+    ScriptedProgram game(firstBoard);
+    level(game, 5)->trigger();
+    retype(field(game, "Acr"), QStringLiteral("12"));
+    QTest::mouseClick(button(game, "OK"), Qt::LeftButton);
+    QCOMPARE(game.across(), 12);
+    // The dialog again, a width typed into it and never taken.
+    level(game, 5)->trigger();
+    retype(field(game, "Acr"), QStringLiteral("20"));
+
+    // The close control and the command arrive together: the command runs before anything
+    // that the close left queued.
+    QPointer<Form2> closed = &dialog(game);
+    QVERIFY(closed->windowHandle());
+    closed->windowHandle()->close();
+    if (command == "custom") {
+        level(game, 5)->trigger();
+    } else if (command == "new") {
+        action(game, "mnuNew")->trigger();
+    } else {
+        game.pressFace(Qt::LeftButton);
+        game.releaseAt(game.faceCentre(), Qt::LeftButton);
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    QVERIFY(closed.isNull());
+    // The typed width went with the closed dialog; the board keeps its size.
+    QCOMPARE(game.across(), 12);
+    QCOMPARE(game.down(), 5);
+    QVERIFY(game.program.controls.form2() != nullptr);
+    QCOMPARE(fieldTexts(game), (QStringList{"12", "5", "5"}));
+    QCOMPARE(dialog(game).isVisible(), command == "custom");
+    QCOMPARE(game.program.puzzle.module.level, 5);
+    QCOMPARE(game.timerRunning(), command != "custom");
 }
 
 void MenusTest::howToPlay() {

@@ -41,22 +41,23 @@ private:
     Script& script_;
 };
 
-class SeededRandom final : public RandomSource {
+template <typename Engine> class SeededRandom final : public RandomSource {
 public:
     explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
     void reseed() override {}
     double next() override { return unitInterval(engine_()); }
 
 private:
-    std::mt19937_64 engine_;
+    Engine engine_;
 };
 
 Puzzle scriptedPuzzle(Script& script) {
     return Puzzle(std::make_unique<ScriptedRandom>(script));
 }
 
+// A generator other than the program's, so that the rules are tested apart from it.
 Puzzle seededPuzzle() {
-    return Puzzle(std::make_unique<SeededRandom>(20240611));
+    return Puzzle(std::make_unique<SeededRandom<std::mt19937_64>>(20240611));
 }
 
 void placeMines(Puzzle& puzzle, const QString& picture) {
@@ -147,6 +148,7 @@ private slots:
     void placement();
     void largestDrawPicksTheLastCell();
     void smallerBoardClearsOnlyItsOwnSlots();
+    void everyCellIsEquallyLikely_data();
     void everyCellIsEquallyLikely();
 
     void trueClues_data();
@@ -159,6 +161,7 @@ private slots:
     void fakeCluesStayWithinZeroToEight();
     void leftoversOfThePreviousGame_data();
     void leftoversOfThePreviousGame();
+    void slotsAboveASmallerBoardOutliveIt();
     void cluesHoldOverManyGames();
 
     void solved_data();
@@ -166,6 +169,8 @@ private slots:
 
     void unitInterval_data();
     void unitInterval();
+    void xoshiroKnownAnswers_data();
+    void xoshiroKnownAnswers();
     void clockRandom();
 };
 
@@ -281,6 +286,9 @@ void TestPuzzle::customLimits_data() {
     QTest::newRow("blank, digits, letters") << " 12abc"
                                             << "3"
                                             << "4" << 12 << 3 << 4;
+    QTest::newRow("carriage return inside the width") << "1\r2"
+                                                      << "5"
+                                                      << "5" << 8 << 5 << 5;
     QTest::newRow("fraction of a width") << "10.5"
                                          << "5"
                                          << "5" << 10 << 5 << 5;
@@ -361,6 +369,12 @@ void TestPuzzle::readNumber_data() {
     QTest::newRow("no fraction digits") << "5." << 5.0;
     QTest::newRow("blank inside") << "1 2" << 12.0;
     QTest::newRow("tabs and line feeds") << "\t1\n2 " << 12.0;
+    // Only blanks, tabs and line feeds are skipped; other control characters end the number.
+    QTest::newRow("carriage return") << "1\r2" << 1.0;
+    QTest::newRow("CR LF line break") << "1\r\n2" << 1.0;
+    QTest::newRow("form feed") << "1\f2" << 1.0;
+    QTest::newRow("vertical tab") << "1\v2" << 1.0;
+    QTest::newRow("carriage return first") << "\r5" << 0.0;
     QTest::newRow("blank after the sign") << " - 4 2" << -42.0;
     QTest::newRow("blanks around the exponent") << "1 e 2" << 100.0;
     QTest::newRow("exponent e") << "1e3" << 1000.0;
@@ -485,8 +499,17 @@ void TestPuzzle::smallerBoardClearsOnlyItsOwnSlots() {
         QVERIFY2(puzzle.minemap[slot], qPrintable(QString::number(slot)));
 }
 
+void TestPuzzle::everyCellIsEquallyLikely_data() {
+    QTest::addColumn<bool>("programsEngine");
+    QTest::newRow("std::mt19937_64") << false;
+    QTest::newRow("the program's xoshiro256**") << true;
+}
+
 void TestPuzzle::everyCellIsEquallyLikely() {
-    Puzzle puzzle = seededPuzzle();
+    QFETCH(bool, programsEngine);
+    Puzzle puzzle = programsEngine
+                        ? Puzzle(std::make_unique<SeededRandom<Xoshiro256StarStar>>(20240611))
+                        : seededPuzzle();
     puzzle.module.level = 1;
     const int games = 20000;
     QList<int> hits(41, 0);
@@ -636,6 +659,37 @@ void TestPuzzle::leftoversOfThePreviousGame() {
     QVERIFY(script.finished());
 }
 
+void TestPuzzle::slotsAboveASmallerBoardOutliveIt() {
+    // Large, small, large again, the small board of another width: the second large board's
+    // first mine reads slot 13, which only the first large board wrote (a true clue of 3).
+    const QString large = "......\n"
+                          "**....\n"
+                          ".*....";
+    const QString small = "*....\n"
+                          "...*.";
+    const QString largeAgain = "......\n"
+                               "*.....\n"
+                               "*.....";
+    Script script;
+    Puzzle puzzle = scriptedPuzzle(script);
+    for (const QString& game : {large, small}) {
+        script.draws << keepDraws(game);
+        placeMines(puzzle, game);
+        const auto before = puzzle.cluemap;
+        puzzle.minecheck();
+        for (int slot = puzzle.cellCount() + 1; slot < cellSlots; ++slot)
+            QVERIFY2(puzzle.cluemap[slot] == before[slot], qPrintable(QString::number(slot)));
+    }
+    script.draws << keepDraws(largeAgain);
+    placeMines(puzzle, largeAgain);
+    puzzle.minecheck();
+    // (2 + 1 + 3 + 1 + 2) / 5 rounds to 2; a slot 13 lost to the small game would give 1.
+    QCOMPARE(cluePicture(puzzle), "110000\n"
+                                  "220000\n"
+                                  "220000");
+    QVERIFY(script.finished());
+}
+
 void TestPuzzle::cluesHoldOverManyGames() {
     const QList<CustomTexts> customs{
         {"5", "1", "3"}, {"37", "27", "700"}, {"9", "4", "30"}, {"6", "2", "12"}};
@@ -708,6 +762,30 @@ void TestPuzzle::unitInterval() {
     QFETCH(double, value);
     const double r = fusefield::unitInterval(bits);
     QVERIFY2(r == value, qPrintable(QString::number(r, 'g', 17)));
+}
+
+void TestPuzzle::xoshiroKnownAnswers_data() {
+    QTest::addColumn<quint64>("seed");
+    QTest::addColumn<QList<quint64>>("draws");
+    // From a plain transcription of the published splitmix64 and xoshiro256** steps; seed 0
+    // starts from splitmix64's well-known e220a8397b1dcdaf, 6e789e6aa1b965f4, ...
+    QTest::newRow("seed 0") << quint64(0)
+                            << QList<quint64>{0x99ec5f36cb75f2b4, 0xbf6e1f784956452a,
+                                              0x1a5f849d4933e6e0, 0x6aa594f1262d2d2c};
+    QTest::newRow("seed 20240611") << quint64(20240611)
+                                   << QList<quint64>{0x38a5a8bd217cdba8, 0x46e131b551146970,
+                                                     0xfefc73ed31d5155c, 0xf7abe5ceda0f33b6};
+}
+
+void TestPuzzle::xoshiroKnownAnswers() {
+    QFETCH(quint64, seed);
+    QFETCH(QList<quint64>, draws);
+    Xoshiro256StarStar engine(seed);
+    for (const quint64 want : draws)
+        QCOMPARE(quint64(engine()), want);
+    // Re-seeding starts the same sequence again.
+    engine.seed(seed);
+    QCOMPARE(quint64(engine()), draws.first());
 }
 
 void TestPuzzle::clockRandom() {
