@@ -99,9 +99,19 @@ private:
 };
 
 // The face: a button that starts a new game, its mood in its description.
-class FaceAccessible final : public PartAccessible {
+class FaceAccessible final : public PartAccessible, public QAccessibleActionInterface {
 public:
     using PartAccessible::PartAccessible;
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
+                                                    : nullptr;
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override;
+    QStringList keyBindingsForAction(const QString& name) const override {
+        return name == pressAction() ? QStringList{QStringLiteral("F2")} : QStringList{};
+    }
 
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
@@ -331,6 +341,16 @@ Form1& PartAccessible::form() const {
 QRect PartAccessible::onScreen(QRect inView) const {
     const QWidget* view = board_.view();
     return {view->mapToGlobal(inView.topLeft()), inView.size()};
+}
+
+void FaceAccessible::doAction(const QString& name) {
+    if (name != pressAction())
+        return;
+    // After the tool has its answer: the new game rebuilds what it may still be reading.
+    ElementView* view = &form().view();
+    const int face = form().smilePosition();
+    QMetaObject::invokeMethod(
+        view, [view, face] { view->activate(face); }, Qt::QueuedConnection);
 }
 
 QString CounterAccessible::value() const {

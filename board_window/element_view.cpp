@@ -58,6 +58,11 @@ void ElementView::setOutline(QRect rect) {
     update(outline_);
 }
 
+void ElementView::activate(int position) {
+    emit pressed(position, Qt::LeftButton);
+    emit released(position, Qt::LeftButton);
+}
+
 int ElementView::elementAt(QPoint point) const {
     for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i) {
         const Element& e = elements_[static_cast<std::size_t>(i)];

@@ -42,6 +42,9 @@ public:
     // Changes one element's picture, repainting only its rectangle and only when it changed.
     void setPicture(int position, int pictureId);
 
+    // A left click on the element, for a tool that presses it on the player's behalf.
+    void activate(int position);
+
     // The topmost visible element at a point of the widget, or -1.
     int elementAt(QPoint point) const;
 

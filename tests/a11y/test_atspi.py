@@ -250,6 +250,42 @@ class ReadAndPlayByKeys(unittest.TestCase):
             lambda: find(game.app, pyatspi.ROLE_ALERT, "Congratulations!") is None))
         print("names read along the way:", read)
 
+    def test_face_button_starts_a_new_game(self):
+        game = self.game
+        game.go(2, 1)
+        game.keys("space")
+        self.assertTrue(game.name_becomes(2, 1, "flagged"))
+        face = game.part(pyatspi.ROLE_PUSH_BUTTON, "New game")
+        action = face.queryAction()
+        self.assertEqual(action.getName(0), "Press")
+        action.doAction(0)
+        self.assertTrue(wait_for(lambda: game.text("Mines left") == "5"))
+        self.assertTrue(wait_for(lambda: all(name in [str(n) for n in range(9)]
+                                             for row in game.names() for name in row)))
+        self.assertEqual(game.text("Seconds"), "0")
+
+    def test_dialog_keeps_its_keys(self):
+        game = self.game
+        before = game.names()
+        game.keys("ctrl+c")
+        dialog = wait_for(lambda: find(game.app, pyatspi.ROLE_DIALOG, "Custom Field"))
+        self.assertIsNotNone(dialog)
+        ids = xdotool("search", "--sync", "--onlyvisible", "--name", "^Custom Field$").split()
+        xdotool("windowfocus", "--sync", ids[0])
+        game.keys("alt+w", "ctrl+a", "1", "2", "Left", "space", "h", "Return")
+        width = wait_for(lambda: find(dialog, pyatspi.ROLE_TEXT,
+                                      lambda name: name.startswith("Width")) or
+                         find(dialog, pyatspi.ROLE_TEXT))
+        self.assertIsNotNone(width)
+        self.assertTrue(wait_for(lambda: width.queryText().getText(0, -1) == "1 h2"))
+        self.assertEqual(game.names(), before)
+        self.assertFalse(any(game.cell(x, y).getState().contains(pyatspi.STATE_FOCUSED)
+                             for y in range(DOWN) for x in range(ACROSS)))
+
+        # Back on the main window the keys are the board's again.
+        xdotool("windowfocus", "--sync", game.window_id)
+        game.go(1, 0)
+
     def test_how_to_play_is_announced(self):
         game = self.game
         game.keys("alt+h")

@@ -70,6 +70,7 @@ private slots:
     void faceTellsItsMood_data();
     void faceTellsItsMood();
     void cursorCellHasTheFocus();
+    void pressingTheFaceStartsANewGame();
 };
 
 void TestAccessibleBoard::cellNames_data() {
@@ -286,6 +287,21 @@ void TestAccessibleBoard::cursorCellHasTheFocus() {
     game.view().clearFocus();
     QVERIFY(!cells->child(cursor - 1)->state().focused);
     QVERIFY(boardOf(game)->focusChild() == nullptr);
+}
+
+void TestAccessibleBoard::pressingTheFaceStartsANewGame() {
+    ScriptedProgram game(firstBoard);
+    play(game, QStringLiteral("R@3,3 L@4,4"));
+    game.tick(7);
+    QAccessibleInterface* face = part(game, QStringLiteral("New game"));
+    QAccessibleActionInterface* actions = face->actionInterface();
+    QVERIFY(actions != nullptr);
+    QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+    actions->doAction(QAccessibleActionInterface::pressAction());
+    QTRY_COMPARE(game.program.puzzle.seconds, 0);
+    QCOMPARE(game.looks(), QStringLiteral("........\n........\n........\n........\n........"));
+    QCOMPARE(game.minecount(), 5);
+    QCOMPARE(game.face(), initialFacePicture);
 }
 
 QTEST_MAIN(TestAccessibleBoard)
