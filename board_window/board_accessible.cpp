@@ -510,6 +510,8 @@ void announceNewBoard(Form1& form1) {
     QAccessibleTableModelChangeEvent event(&board->table(),
                                            QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&event);
+    // The focus was on a cell that is gone; it is on the new board's first cell now.
+    announceCursor(form1);
 }
 
 } // namespace fusefield

@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QTest>
 
+#include <algorithm>
 #include <utility>
 
 using namespace fusefield;
@@ -193,6 +194,8 @@ void TestAccessibleEvents::events() {
 // asked for again is a new object.
 void TestAccessibleEvents::newBoardForgetsTheOldCells() {
     ScriptedProgram game(firstBoard);
+    game.program.form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.program.form1));
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&game.view());
     QAccessibleInterface* table = board->child(3);
     QAccessibleInterface* first = table->child(0);
@@ -201,8 +204,16 @@ void TestAccessibleEvents::newBoardForgetsTheOldCells() {
 
     game.program.controls.mnuGame_Click(4);
     const QList<Heard> events = heard();
-    QVERIFY(events.contains(Heard{QAccessible::TableModelChanged, QStringLiteral("table"),
-                                  QStringLiteral("Board"), QString()}));
+    const Heard reset{QAccessible::TableModelChanged, QStringLiteral("table"),
+                      QStringLiteral("Board"), QString()};
+    QVERIFY(events.contains(reset));
+    // The focus goes to the new board's first cell, on the cursor, after the reset.
+    const auto focus = std::find_if(events.begin(), events.end(), [](const Heard& h) {
+        return h.type == QAccessible::Focus && h.role == QLatin1String("cell");
+    });
+    QVERIFY(focus != events.end());
+    QCOMPARE(focus->name, QStringLiteral("0,0"));
+    QVERIFY(events.indexOf(reset) < focus - events.begin());
     QVERIFY(QAccessible::accessibleInterface(before) == nullptr);
     QCOMPARE(table->childCount(), 30 * 16);
     QAccessibleInterface* again = table->child(0);
