@@ -3,6 +3,7 @@
 
 #include "images/image_set.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -13,6 +14,8 @@ ElementView::ElementView(const ImageSet& images, QWidget* parent)
     : QWidget(parent), images_(images) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    // The board takes the window's keys; nothing is drawn for the focus itself.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 const QPixmap& ElementView::pixmapOf(int pictureId) const {
@@ -28,6 +31,7 @@ void ElementView::setElements(std::vector<Element> elements) {
     }
     fixedSize_ = bounds.size();
     pressedOn_.clear();
+    outline_ = QRect();
     setFixedSize(fixedSize_);
     update();
 }
@@ -43,6 +47,20 @@ void ElementView::setPicture(int position, int pictureId) {
         e.rect.setSize(pixmapOf(pictureId).deviceIndependentSize().toSize());
     if (e.visible)
         update(before | e.rect);
+    emit pictureChanged(position);
+}
+
+void ElementView::setOutline(QRect rect) {
+    if (rect == outline_)
+        return;
+    update(outline_);
+    outline_ = rect;
+    update(outline_);
+}
+
+void ElementView::activate(int position) {
+    emit pressed(position, Qt::LeftButton);
+    emit released(position, Qt::LeftButton);
 }
 
 int ElementView::elementAt(QPoint point) const {
@@ -62,6 +80,15 @@ void ElementView::paintEvent(QPaintEvent* event) {
     for (const Element& e : elements_) {
         if (e.visible && e.rect.intersects(dirty))
             painter.drawPixmap(e.rect, pixmapOf(e.pictureId));
+    }
+    if (!outline_.isEmpty() && outline_.intersects(dirty)) {
+        // One pixel wide along the inside of the rectangle, in whole window pixels.
+        const QRect r = outline_;
+        const QColor ink(Qt::black);
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), ink);
+        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), ink);
+        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), ink);
+        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), ink);
     }
 }
 
@@ -87,6 +114,23 @@ void ElementView::mouseReleaseEvent(QMouseEvent* event) {
     pressedOn_.erase(it);
     if (position >= 0)
         emit released(position, button);
+}
+
+void ElementView::keyPressEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat())
+        emit keyPressed(event->key(), event->modifiers());
+    QWidget::keyPressEvent(event);
+}
+
+void ElementView::keyReleaseEvent(QKeyEvent* event) {
+    if (!event->isAutoRepeat())
+        emit keyReleased(event->key());
+    QWidget::keyReleaseEvent(event);
+}
+
+void ElementView::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    emit focusEntered();
 }
 
 } // namespace fusefield

@@ -42,10 +42,18 @@ public:
     // Changes one element's picture, repainting only its rectangle and only when it changed.
     void setPicture(int position, int pictureId);
 
+    // A left click on the element, for a tool that presses it on the player's behalf.
+    void activate(int position);
+
     // The topmost visible element at a point of the widget, or -1.
     int elementAt(QPoint point) const;
 
     const QPixmap& pixmapOf(int pictureId) const;
+
+    // A thin frame drawn in front of every element, over rect; none while rect is empty. It
+    // covers the edge of what lies under it and changes no element's picture.
+    void setOutline(QRect rect);
+    QRect outline() const { return outline_; }
 
     QSize sizeHint() const override { return fixedSize_; }
 
@@ -53,12 +61,22 @@ signals:
     void pressed(int position, Qt::MouseButton button);
     // Delivered to the element on which that button was pressed, wherever the pointer is now.
     void released(int position, Qt::MouseButton button);
+    // A key went down or up while the board had the focus; the window system's repeats of a
+    // held key are not reported.
+    void keyPressed(int key, Qt::KeyboardModifiers modifiers);
+    void keyReleased(int key);
+    void focusEntered();
+    // An element now shows another picture.
+    void pictureChanged(int position);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
 
 private:
     const ImageSet& images_;
@@ -67,6 +85,7 @@ private:
     // reaches an element of a discarded board.
     std::map<Qt::MouseButton, int> pressedOn_;
     QSize fixedSize_;
+    QRect outline_;
 };
 
 } // namespace fusefield

@@ -1,6 +1,7 @@
 // The main window's start-up sequence, layout and counters.
 #include "board_window/form1.h"
 
+#include "board_window/board_accessible.h"
 #include "board_window/frame_estimate.h"
 #include "board_window/layout.h"
 #include "board_window/led.h"
@@ -40,6 +41,19 @@ Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
     connect(&second_, &QTimer::timeout, this, &Form1::Second_Timer);
     connect(view_, &ElementView::pressed, this, &Form1::reportPress);
     connect(view_, &ElementView::released, this, &Form1::reportRelease);
+
+    installBoardAccessible();
+    view_->setFocus();
+    connect(view_, &ElementView::pictureChanged, this, [this](int position) {
+        if (position == smile_)
+            announceFace(*this);
+        else if (const int index = boxIndexAt(position); index > 0)
+            announceBox(*this, index);
+    });
+    // Qt announces the view itself once it has the focus; the cursor's cell follows that.
+    connect(
+        view_, &ElementView::focusEntered, this, [this] { announceCursor(*this); },
+        Qt::QueuedConnection);
 }
 
 void Form1::Form_Load() {
@@ -112,6 +126,8 @@ void Form1::imageload() {
     if (const QIcon icon = images_.windowIcon(); windowIcon().cacheKey() != icon.cacheKey())
         setWindowIcon(icon);
     view_->setElements(std::move(list));
+    cursor_.reset(a, d);
+    announceNewBoard(*this);
 }
 
 int Form1::boxIndexAt(int position) const {
@@ -168,6 +184,17 @@ void Form1::centre() {
     // Placing the client area itself, the window manager keeps it where it is put and builds
     // the frame around it.
     setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
+}
+
+void Form1::steerCursor(CursorStep step) {
+    cursor_.step(step);
+    view_->setOutline(layout::cellRect(cursor_.x(), cursor_.y()));
+    announceCursor(*this);
+}
+
+void Form1::hideCursor() {
+    cursor_.hide();
+    view_->setOutline(QRect());
 }
 
 void Form1::closeEvent(QCloseEvent* event) {

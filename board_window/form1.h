@@ -2,6 +2,7 @@
 #pragma once
 
 #include "board_window/element_view.h"
+#include "board_window/key_cursor.h"
 #include "images/image_set.h"
 #include "puzzle/puzzle.h"
 
@@ -43,6 +44,11 @@ public:
     // Puts the window in the middle of its screen, as every new game does.
     void centre();
 
+    // The keyboard cursor: a step moves it and draws its outline over the cell.
+    const KeyCursor& cursor() const { return cursor_; }
+    void steerCursor(CursorStep step);
+    void hideCursor();
+
 signals:
     // A button went down on Box(index), a cell or an LED digit, or on the face.
     void boxPressed(int index, Qt::MouseButton button);
@@ -75,6 +81,7 @@ private:
     QTimer second_;
     std::vector<int> boxes_; // Box index -> position in the drawing list; 0 is the template
     int smile_ = -1;
+    KeyCursor cursor_;
 };
 
 } // namespace fusefield

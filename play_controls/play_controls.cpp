@@ -1,6 +1,8 @@
 // How the board, the face and the menus answer the player.
 #include "play_controls/play_controls.h"
 
+#include "play_controls/key_controls.h"
+
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -46,6 +48,7 @@ PlayControls::PlayControls(Form1& form1, Puzzle& puzzle, QObject* parent)
     connect(&form1_, &Form1::levelApplied, this, &PlayControls::setChecks);
     // Closing the main window ends the program, the dialog with it, shown or hidden.
     connect(&form1_, &Form1::closing, this, [] { QCoreApplication::quit(); });
+    keys_ = new KeyControls(form1_, *this, this);
 }
 
 void PlayControls::buildMenus() {

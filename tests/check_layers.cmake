@@ -28,6 +28,7 @@ set(uses_tests/play_controls ${everything})
 set(uses_tests/support ${everything})
 set(uses_tests/soak ${everything})
 set(uses_tests/e2e ${everything})
+set(uses_tests/a11y ${everything})
 # The installed icons are compared with the built-in ones.
 set(uses_tests/install images)
 set(uses_tests/fuzz puzzle)

@@ -1,0 +1,286 @@
+// Playing with the keyboard: the cursor's steps and edges, Space and Enter as the mouse buttons
+// on the cursor's cell, and a cursor that stays out of sight for the mouse player.
+#include "scripted_program.h"
+
+#include <QKeyEvent>
+#include <QTest>
+
+using namespace fusefield;
+using namespace fusefield::testing;
+
+namespace {
+
+struct KeyName {
+    const char* name;
+    Qt::Key key;
+};
+
+const KeyName keyNames[] = {
+    {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up},
+    {"Down", Qt::Key_Down},   {"Home", Qt::Key_Home},   {"End", Qt::Key_End},
+    {"h", Qt::Key_H},         {"j", Qt::Key_J},         {"k", Qt::Key_K},
+    {"l", Qt::Key_L},         {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return},
+    {"Enter", Qt::Key_Enter},
+};
+
+Qt::Key keyNamed(const QString& name) {
+    for (const KeyName& k : keyNames) {
+        if (name == QLatin1String(k.name))
+            return k.key;
+    }
+    qFatal("no key named %s", qPrintable(name));
+}
+
+// Plays a script of steps separated by blanks:
+//   Key         press and release (Left Right Up Down Home End h j k l Space Return Enter)
+//   +Key, -Key  only the press, only the release
+//   ~Key        the window system's repeat of a held key: a release and a press, both marked
+//   ^Key        press and release with Ctrl held
+//   L@x,y R@x,y a left or right mouse click on cell (x, y); vL@x,y only the press
+//   new         New Game
+void play(ScriptedProgram& game, const QString& script) {
+    ElementView& view = game.view();
+    for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
+        if (step == QLatin1String("new")) {
+            game.program.controls.mnuNew_Click();
+            continue;
+        }
+        if (step.contains(u'@')) {
+            const bool pressOnly = step.startsWith(u'v');
+            const QString what = pressOnly ? step.mid(1) : step;
+            const Qt::MouseButton button = what[0] == u'L' ? Qt::LeftButton : Qt::RightButton;
+            const QStringList xy = what.mid(2).split(u',');
+            const int cell = game.cell(xy[0].toInt(), xy[1].toInt());
+            if (pressOnly)
+                game.press(cell, button);
+            else
+                game.click(cell, button);
+            continue;
+        }
+        const QChar mark = step[0];
+        if (mark == u'+' || mark == u'-' || mark == u'~' || mark == u'^') {
+            const Qt::Key key = keyNamed(step.mid(1));
+            const Qt::KeyboardModifiers keypad =
+                key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+            if (mark == u'+') {
+                QTest::keyPress(&view, key, keypad);
+            } else if (mark == u'-') {
+                QTest::keyRelease(&view, key, keypad);
+            } else if (mark == u'^') {
+                QTest::keyClick(&view, key, Qt::ControlModifier);
+            } else {
+                QKeyEvent up(QEvent::KeyRelease, key, keypad, QString(), true);
+                QKeyEvent down(QEvent::KeyPress, key, keypad, QString(), true);
+                QCoreApplication::sendEvent(&view, &up);
+                QCoreApplication::sendEvent(&view, &down);
+            }
+            continue;
+        }
+        const Qt::Key key = keyNamed(step);
+        QTest::keyClick(&view, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    }
+}
+
+// The rows with F at the given cells, everything else plain: a picture of the flags.
+QString flagsAt(const ScriptedProgram& game, std::initializer_list<QPoint> cells, QChar mark) {
+    QStringList rows;
+    for (int y = 0; y < game.down(); ++y)
+        rows << QString(game.across(), u'.');
+    for (const QPoint& p : cells)
+        rows[p.y()][p.x()] = mark;
+    return rows.join(u'\n');
+}
+
+} // namespace
+
+class TestKeyPlay : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keys_data();
+    void keys();
+    void hiddenCursorDrawsNothing_data();
+    void hiddenCursorDrawsNothing();
+    void cursorOutlinesItsCell_data();
+    void cursorOutlinesItsCell();
+    void keysAloneSolve();
+};
+
+void TestKeyPlay::keys_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<QString>("looks");
+    QTest::addColumn<int>("minesLeft");
+    QTest::addColumn<int>("face");
+
+    // The board is firstBoard: 8 columns, 5 rows, mines at (0,0) (2,1) (7,1) (5,3) (0,4).
+    const QString plain = QStringLiteral("........\n........\n........\n........\n........");
+    const int initial = initialFacePicture;
+    QTest::newRow("no key yet") << "" << QPoint(0, 0) << false << plain << 5 << initial;
+    QTest::newRow("arrows") << "Right Right Down" << QPoint(2, 1) << true << plain << 5 << initial;
+    QTest::newRow("h j k l") << "l l l j j h k" << QPoint(2, 1) << true << plain << 5 << initial;
+    QTest::newRow("left and top edges hold")
+        << "Left Up" << QPoint(0, 0) << true << plain << 5 << initial;
+    QTest::newRow("right edge holds")
+        << "End Right Right" << QPoint(7, 0) << true << plain << 5 << initial;
+    QTest::newRow("bottom edge holds")
+        << "Down Down Down Down Down Down Down" << QPoint(0, 4) << true << plain << 5 << initial;
+    QTest::newRow("End and Home stay in the row")
+        << "Down Down End" << QPoint(7, 2) << true << plain << 5 << initial;
+    QTest::newRow("Home") << "Down End Left Home" << QPoint(0, 1) << true << plain << 5 << initial;
+    QTest::newRow("Space flags") << "Right Right Down Space" << QPoint(2, 1) << true
+                                 << "........\n..F.....\n........\n........\n........" << 4
+                                 << picture::smile;
+    QTest::newRow("Space twice unflags")
+        << "Right Space Space" << QPoint(1, 0) << true << plain << 5 << picture::smile;
+    QTest::newRow("Return highlights")
+        << "Right Down Return" << QPoint(1, 1) << true
+        << "........\n.y......\n........\n........\n........" << 5 << picture::smile;
+    QTest::newRow("keypad Enter highlights")
+        << "Down Enter" << QPoint(0, 1) << true
+        << "........\ny.......\n........\n........\n........" << 5 << picture::smile;
+    QTest::newRow("Return takes a flag away")
+        << "Right Space Return" << QPoint(1, 0) << true
+        << ".y......\n........\n........\n........\n........" << 5 << picture::smile;
+    QTest::newRow("before any arrow the keys act on cell 1")
+        << "Space" << QPoint(0, 0) << false << "F.......\n........\n........\n........\n........"
+        << 4 << picture::smile;
+    QTest::newRow("a press is the surprised face")
+        << "Right +Space" << QPoint(1, 0) << true << plain << 5 << picture::surprised;
+    QTest::newRow("the release acts where the press was")
+        << "+Space Right Right -Space" << QPoint(2, 0) << true
+        << "F.......\n........\n........\n........\n........" << 4 << picture::smile;
+    QTest::newRow("each key keeps its own cell")
+        << "+Space Down +Return -Space -Return" << QPoint(0, 1) << true
+        << "F.......\ny.......\n........\n........\n........" << 4 << picture::smile;
+    QTest::newRow("a release without its press does nothing")
+        << "Right -Space -Return" << QPoint(1, 0) << true << plain << 5 << initial;
+    QTest::newRow("a held arrow steps once")
+        << "+Right ~Right ~Right ~Right -Right" << QPoint(1, 0) << true << plain << 5 << initial;
+    QTest::newRow("a held Space flags once")
+        << "Right +Space ~Space ~Space -Space" << QPoint(1, 0) << true
+        << ".F......\n........\n........\n........\n........" << 4 << picture::smile;
+    QTest::newRow("Ctrl with a key is not for the board")
+        << "^Right ^Space ^Return" << QPoint(0, 0) << false << plain << 5 << initial;
+    QTest::newRow("a mouse press hides the cursor")
+        << "Right Right vL@4,3" << QPoint(2, 0) << false << plain << 5 << picture::surprised;
+    QTest::newRow("a click acts where the mouse is")
+        << "Right Right R@4,3" << QPoint(2, 0) << false
+        << "........\n........\n........\n....F...\n........" << 4 << picture::smile;
+    QTest::newRow("the next arrow shows it again where it was")
+        << "Right Right L@4,3 Down" << QPoint(2, 1) << true
+        << "........\n........\n........\n....y...\n........" << 5 << picture::smile;
+    QTest::newRow("a new game puts it on cell 1, hidden")
+        << "Right Down Space new" << QPoint(0, 0) << false << plain << 5 << initial;
+    QTest::newRow("a new game forgets a held key")
+        << "Right +Space new -Space" << QPoint(0, 0) << false << plain << 5 << initial;
+}
+
+void TestKeyPlay::keys() {
+    QFETCH(QString, script);
+    QFETCH(QPoint, cursor);
+    QFETCH(bool, shown);
+    QFETCH(QString, looks);
+    QFETCH(int, minesLeft);
+    QFETCH(int, face);
+
+    ScriptedProgram game(firstBoard);
+    play(game, script);
+    const KeyCursor& c = game.program.form1.cursor();
+    QCOMPARE(QPoint(c.x(), c.y()), cursor);
+    QCOMPARE(c.cell(), game.cell(cursor.x(), cursor.y()));
+    QCOMPARE(c.shown(), shown);
+    QCOMPARE(game.view().outline().isEmpty(), !shown);
+    QCOMPARE(game.looks(), looks);
+    QCOMPARE(game.minecount(), minesLeft);
+    QCOMPARE(game.mineDigits(), ledDigits(minesLeft));
+    QCOMPARE(game.face(), face);
+    QVERIFY(game.messages.empty());
+}
+
+void TestKeyPlay::hiddenCursorDrawsNothing_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("mouse");
+
+    QTest::newRow("nothing") << ""
+                             << "";
+    QTest::newRow("keys before any arrow") << "Space Return"
+                                           << "R@0,0 L@0,0";
+    QTest::newRow("after a mouse press") << "Right Down Space L@3,2"
+                                         << "R@1,1 L@3,2";
+    QTest::newRow("after a new game") << "Right Down new"
+                                      << "";
+}
+
+// While the cursor is hidden the window is pixel for pixel what the mouse alone makes of it.
+void TestKeyPlay::hiddenCursorDrawsNothing() {
+    QFETCH(QString, keys);
+    QFETCH(QString, mouse);
+
+    ScriptedProgram byKeys(firstBoard);
+    ScriptedProgram byMouse(firstBoard);
+    play(byKeys, keys);
+    play(byMouse, mouse);
+    if (keys.endsWith(QLatin1String("new")))
+        byMouse.program.controls.mnuNew_Click();
+    QVERIFY(!byKeys.program.form1.cursor().shown());
+    QCOMPARE(byKeys.allPictures(), byMouse.allPictures());
+    QCOMPARE(byKeys.view().grab().toImage(), byMouse.view().grab().toImage());
+}
+
+void TestKeyPlay::cursorOutlinesItsCell_data() {
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QPoint>("at");
+
+    QTest::newRow("plain number") << "Right" << QPoint(1, 0);
+    QTest::newRow("flag") << "End Down Space" << QPoint(7, 1);
+    QTest::newRow("yellow") << "Down Down Return" << QPoint(0, 2);
+    QTest::newRow("bottom right corner") << "End Down Down Down Down" << QPoint(7, 4);
+}
+
+// The outline is a one-pixel frame on the edge of the cursor's cell; inside it the cell's own
+// picture shows, and nothing outside the cell changes.
+void TestKeyPlay::cursorOutlinesItsCell() {
+    QFETCH(QString, keys);
+    QFETCH(QPoint, at);
+
+    ScriptedProgram game(firstBoard);
+    play(game, keys);
+    QVERIFY(game.program.form1.cursor().shown());
+    const QImage with = game.view().grab().toImage();
+    game.program.form1.hideCursor();
+    const QImage without = game.view().grab().toImage();
+    QCOMPARE(with.size(), without.size());
+
+    const QRect cell =
+        game.view().element(game.program.form1.boxPosition(game.cell(at.x(), at.y()))).rect;
+    for (int y = 0; y < with.height(); ++y) {
+        for (int x = 0; x < with.width(); ++x) {
+            const QPoint p(x, y);
+            const bool edge = cell.contains(p) && !cell.adjusted(1, 1, -1, -1).contains(p);
+            if (edge)
+                QVERIFY2(with.pixel(p) == qRgb(0, 0, 0),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            else
+                QVERIFY2(with.pixel(p) == without.pixel(p),
+                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+        }
+    }
+}
+
+void TestKeyPlay::keysAloneSolve() {
+    ScriptedProgram game(firstBoard);
+    // Mines at (0,0) (2,1) (7,1) (5,3) (0,4).
+    play(game, QStringLiteral("Space Right Right Down Space End Space Down Down Left Left Space "
+                              "Home Down Space"));
+    QCOMPARE(game.looks(), flagsAt(game, {{0, 0}, {2, 1}, {7, 1}, {5, 3}, {0, 4}}, u'F'));
+    QCOMPARE(game.messages.size(), std::size_t{1});
+    QCOMPARE(game.messages.front().title, solvedTitle);
+    QCOMPARE(game.messages.front().text, solvedText);
+    QCOMPARE(game.face(), picture::sunglasses);
+    QVERIFY(!game.timerRunning());
+}
+
+QTEST_MAIN(TestKeyPlay)
+#include "test_key_play.moc"
