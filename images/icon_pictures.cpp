@@ -1,4 +1,4 @@
-// The window icon, a smiling face at two sizes, and the program icon.
+// The window icon, a smiling face drawn once at 16 pixels, and the program icon.
 #include "images/picture_builders.h"
 #include "images/pixel_art.h"
 
@@ -14,43 +14,6 @@ using namespace pixelart;
 namespace {
 
 // Lit from the top left: a white glint above the left eye, olive shade on the lower right.
-// clang-format off
-constexpr std::string_view icon32[] = {
-    "............KKKKKKKK............",
-    ".........KKKYYYYYYYYKKK.........",
-    ".......KKYYYYYYYYYYYYYYKK.......",
-    "......KYYYYYYYYYYYYYYYYYYK......",
-    ".....KYYYYYYYYYYYYYYYYYYYYK.....",
-    "....KYYYYWWWYYYYYYYYYYYYYYYK....",
-    "...KYYYWWYYYYYYYYYYYYYYYYYYYK...",
-    "..KYYYWYYYYYYYYYYYYYYYYYYYYYYK..",
-    "..KYYWYYYYYYYYYYYYYYYYYYYYYYYK..",
-    ".KYYYWYYYYKKYYYYYYYYKKYYYYYYYYK.",
-    ".KYYYYYYYKKKKYYYYYYKKKKYYYYYYYK.",
-    ".KYYYYYYYKKKKYYYYYYKKKKYYYYYYYK.",
-    "KYYYYYYYYKKKKYYYYYYKKKKYYYYYYOOK",
-    "KYYYYYYYYKKKKYYYYYYKKKKYYYYYYOOK",
-    "KYYYYYYYYYKKYYYYYYYYKKYYYYYYYOOK",
-    "KYYYYYYYYYYYYYYYYYYYYYYYYYYYYOOK",
-    "KYYYYYYYYYYYYYYYYYYYYYYYYYYYYOOK",
-    "KYYYYYYYYYYYYYYYYYYYYYYYYYYYYOOK",
-    "KYYYYYYKYYYYYYYYYYYYYYYYKYYYYOOK",
-    "KYYYYYYKKYYYYYYYYYYYYYYKKYYYYOOK",
-    ".KYYYYYYKKYYYYYYYYYYYYKKYYYYOOK.",
-    ".KYYYYYYYKKKYYYYYYYYKKKYYYYYOOK.",
-    ".KYYYYYYYYYKKKKKKKKKKYYYYYYOOOK.",
-    "..KYYYYYYYYYYKKKKKKYYYYYYYYOOK..",
-    "..KYYYYYYYYYYYYYYYYYYYYYYYOOOK..",
-    "...KYYYYYYYYYYYYYYYYYYYYYOOOK...",
-    "....KYYYYYYYYYYYYYYYYYYYOOOK....",
-    ".....KYYYYYYYYYYYYYYYYOOOOK.....",
-    "......KYYYYYYYYYYYYYOOOOOK......",
-    ".......KKYYYOOOOOOOOOOOKK.......",
-    ".........KKKOOOOOOOOKKK.........",
-    "............KKKKKKKK............",
-};
-// clang-format on
-
 // clang-format off
 constexpr std::string_view icon16[] = {
     ".....KKKKKK.....",
@@ -76,7 +39,10 @@ constexpr std::string_view icon16[] = {
 
 QImage windowIcon(int size) {
     assert(size == 16 || size == 32);
-    return size == 16 ? fromArt(icon16) : fromArt(icon32);
+    // Larger sizes are the same pixels enlarged, as the installed theme icons are, so that the
+    // window, the launcher and the task switcher all show one picture.
+    const QImage face = fromArt(icon16);
+    return face.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 QImage programIcon(const QImage& one, const QImage& flag, const QImage& yellowTwo,
