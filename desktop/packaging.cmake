@@ -5,9 +5,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 # Lines under 80 columns, as Debian's tools expect.
 set(CPACK_PACKAGE_DESCRIPTION
     "Every cell of the board shows a number from 0 to 8. On a safe cell it is
-the true count of mines around it; on a mine it is a fake. Right-click the
-cells whose numbers are fake to flag them, left-click to highlight a cell as
-a note. The board is solved when the flags are exactly the mines.")
+the true count of mines around it; the cells that hold mines show fakes.
+Right-click the cells whose numbers are fake to flag them, left-click to
+highlight a cell as a note. The board is solved when the flags are exactly
+the mines.")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_STRIP_FILES ON)
 set(FUSEFIELD_PACKAGE_MAINTAINER "The Fusefield developers <fusefield@users.noreply.github.com>"

@@ -16,15 +16,17 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 expected=$(LC_ALL=C sort <<'LIST'
-./usr/bin/fusefield
+./usr/games/fusefield
 ./usr/share/applications/io.github.fusefield.Fusefield.desktop
-./usr/share/doc/fusefield/LICENSE
+./usr/share/doc/fusefield/changelog.gz
+./usr/share/doc/fusefield/copyright
 ./usr/share/icons/hicolor/128x128/apps/io.github.fusefield.Fusefield.png
 ./usr/share/icons/hicolor/16x16/apps/io.github.fusefield.Fusefield.png
 ./usr/share/icons/hicolor/256x256/apps/io.github.fusefield.Fusefield.png
 ./usr/share/icons/hicolor/32x32/apps/io.github.fusefield.Fusefield.png
 ./usr/share/icons/hicolor/48x48/apps/io.github.fusefield.Fusefield.png
 ./usr/share/icons/hicolor/64x64/apps/io.github.fusefield.Fusefield.png
+./usr/share/man/man6/fusefield.6.gz
 ./usr/share/metainfo/io.github.fusefield.Fusefield.metainfo.xml
 LIST
 )
