@@ -2,7 +2,7 @@
 // name on a flag, a highlight or Show, the counters' new values and the face's new mood. Qt
 // sends them only while a tool listens, so this runs in an X server whose session has its
 // accessibility bus up, and records them with QAccessible's hook for tests.
-#include "tests/play_controls/scripted_program.h"
+#include "tests/support/scripted_program.h"
 
 #include <QAccessible>
 #include <QTest>

@@ -1,6 +1,8 @@
 // Tests of the main window: layout, face, drawing order, window placement, counters, new games,
 // repaints and rendering.
-#include "board_game.h"
+#include "tests/support/messages.h"
+#include "tests/support/pixels.h"
+#include "tests/support/scripted_program.h"
 
 #include "board_window/led.h"
 #include "puzzle/levels.h"
@@ -12,10 +14,11 @@
 #include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimerEvent>
 
 using namespace fusefield;
-using namespace fusefield::test;
+using namespace fusefield::testing;
 
 namespace {
 
@@ -83,13 +86,13 @@ Q_DECLARE_METATYPE(NewGameBy)
 
 namespace {
 
-void startNewGame(BoardGame& game, NewGameBy by) {
+void startNewGame(ScriptedProgram& game, NewGameBy by) {
     switch (by) {
     case NewGameBy::MenuNew:
         game.program.controls.mnuNew_Click();
         break;
     case NewGameBy::FaceRelease:
-        game.click(game.faceRect().center(), Qt::LeftButton);
+        game.clickAt(game.faceRect().center(), Qt::LeftButton);
         break;
     case NewGameBy::SameLevel:
         game.program.controls.mnuGame_Click(game.puzzle().module.level);
@@ -205,7 +208,7 @@ void TestBoardWindow::layout() {
     QFETCH(int, bottomTop);
     QFETCH(int, firstDigit);
 
-    BoardGame game;
+    ScriptedProgram game;
     if (!presetFor(level))
         game.setCustom(across, down, 3);
     else
@@ -234,7 +237,7 @@ void TestBoardWindow::layout() {
 }
 
 void TestBoardWindow::captionAndIcon() {
-    BoardGame game;
+    ScriptedProgram game;
     const ImageSet& images = game.form1().images();
     const auto shown = [&game](int size) {
         return game.form1().windowIcon().pixmap(size).toImage().convertToFormat(
@@ -305,7 +308,7 @@ void TestBoardWindow::frameAndCells() {
     QFETCH(int, picture);
     QFETCH(bool, stretch);
 
-    BoardGame game;
+    ScriptedProgram game;
     game.puzzle().module.level = static_cast<std::int16_t>(level);
     QVERIFY(game.start());
     const int p = game.position(name, index);
@@ -334,7 +337,7 @@ void TestBoardWindow::elementsAndDrawingOrder_data() {
 void TestBoardWindow::elementsAndDrawingOrder() {
     QFETCH(int, across);
     QFETCH(int, down);
-    BoardGame game;
+    ScriptedProgram game;
     game.setCustom(across, down, 4);
     QVERIFY(game.start());
     const int n = across * down;
@@ -413,13 +416,13 @@ void TestBoardWindow::reportsBoxIndicesAndTheFace() {
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, box);
     QFETCH(bool, smile);
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     QSignalSpy boxDown(&game.form1(), &Form1::boxPressed);
     QSignalSpy boxUp(&game.form1(), &Form1::boxReleased);
     QSignalSpy smileDown(&game.form1(), &Form1::smilePressed);
     QSignalSpy smileUp(&game.form1(), &Form1::smileReleased);
-    game.click(at, button);
+    game.clickAt(at, button);
 
     const QList<QVariant> boxEvent{box, QVariant::fromValue(button)};
     for (QSignalSpy* spy : {&boxDown, &boxUp}) {
@@ -437,73 +440,73 @@ void TestBoardWindow::reportsBoxIndicesAndTheFace() {
 
 // A release acts on the element its press began on, wherever the pointer is by then.
 void TestBoardWindow::releaseGoesToThePressedElement() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
-    game.press(game.boxRect(3).center(), Qt::RightButton);
-    game.release(game.boxRect(30).center(), Qt::RightButton);
+    game.pressAt(game.boxRect(3).center(), Qt::RightButton);
+    game.releaseAt(game.boxRect(30).center(), Qt::RightButton);
     QVERIFY(game.puzzle().flagmap[3]);
     QVERIFY(!game.puzzle().flagmap[30]);
     QCOMPARE(game.form1().boxPicture(3), 401);
 
     // Off the face onto a cell still starts a new game; off a cell onto the face does not.
-    game.press(game.boxRect(4).center(), Qt::LeftButton);
-    game.release(game.faceRect().center(), Qt::LeftButton);
+    game.pressAt(game.boxRect(4).center(), Qt::LeftButton);
+    game.releaseAt(game.faceRect().center(), Qt::LeftButton);
     QCOMPARE(game.starts, 1);
     QCOMPARE(int(game.puzzle().markmap[4]), -1);
-    game.press(game.faceRect().center(), Qt::MiddleButton);
-    game.release(game.boxRect(4).center(), Qt::MiddleButton);
+    game.pressAt(game.faceRect().center(), Qt::MiddleButton);
+    game.releaseAt(game.boxRect(4).center(), Qt::MiddleButton);
     QCOMPARE(game.starts, 2);
     QVERIFY(!game.puzzle().flagmap[3]);
 }
 
 void TestBoardWindow::eachButtonTrackedOnItsOwn() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     const QPoint a = game.boxRect(10).center();
     const QPoint b = game.boxRect(27).center();
-    game.press(a, Qt::LeftButton);
-    game.press(b, Qt::RightButton);
-    game.release(b, Qt::LeftButton);
+    game.pressAt(a, Qt::LeftButton);
+    game.pressAt(b, Qt::RightButton);
+    game.releaseAt(b, Qt::LeftButton);
     QCOMPARE(int(game.puzzle().markmap[10]), -1);
     QCOMPARE(int(game.puzzle().markmap[27]), 0);
     QVERIFY(!game.puzzle().flagmap[27]);
-    game.release(a, Qt::RightButton);
+    game.releaseAt(a, Qt::RightButton);
     QVERIFY(game.puzzle().flagmap[27]);
     QVERIFY(!game.puzzle().flagmap[10]);
-    QCOMPARE(game.mineDigits(), led(0, 0, 4));
+    QCOMPARE(game.mineDigits(), ledDigits(4));
 
     // A release without a press of its own does nothing.
-    game.release(a, Qt::RightButton);
+    game.releaseAt(a, Qt::RightButton);
     QVERIFY(!game.puzzle().flagmap[10]);
-    QCOMPARE(game.mineDigits(), led(0, 0, 4));
+    QCOMPARE(game.mineDigits(), ledDigits(4));
 }
 
 // Presses made on a board that a new game replaced lead nowhere.
 void TestBoardWindow::newBoardDropsPendingReleases() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
-    game.press(game.boxRect(5).center(), Qt::RightButton);
-    game.press(game.faceRect().center(), Qt::LeftButton);
-    game.release(game.faceRect().center(), Qt::LeftButton);
+    game.pressAt(game.boxRect(5).center(), Qt::RightButton);
+    game.pressAt(game.faceRect().center(), Qt::LeftButton);
+    game.releaseAt(game.faceRect().center(), Qt::LeftButton);
     QCOMPARE(game.starts, 2);
-    game.release(game.boxRect(5).center(), Qt::RightButton);
+    game.releaseAt(game.boxRect(5).center(), Qt::RightButton);
     QVERIFY(!game.puzzle().flagmap[5]);
     QCOMPARE(game.form1().boxPicture(5), 300 + game.puzzle().cluemap[5]);
-    QCOMPARE(game.mineDigits(), led(0, 0, 5));
-    QCOMPARE(game.facePicture(), initialFacePicture);
+    QCOMPARE(game.mineDigits(), ledDigits(5));
+    QCOMPARE(game.face(), initialFacePicture);
 }
 
 void TestBoardWindow::faceShrinksOnItsFirstChange() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
-    QCOMPARE(game.facePicture(), initialFacePicture);
+    QCOMPARE(game.face(), initialFacePicture);
     QCOMPARE(game.faceRect(), QRect(63, 15, 26, 26));
 
-    game.press(game.boxRect(12).center(), Qt::LeftButton);
-    QCOMPARE(game.facePicture(), 103);
+    game.pressAt(game.boxRect(12).center(), Qt::LeftButton);
+    QCOMPARE(game.face(), 103);
     QCOMPARE(game.faceRect(), QRect(63, 15, 25, 25));
-    game.release(game.boxRect(12).center(), Qt::LeftButton);
-    QCOMPARE(game.facePicture(), 101);
+    game.releaseAt(game.boxRect(12).center(), Qt::LeftButton);
+    QCOMPARE(game.face(), 101);
     QCOMPARE(game.faceRect(), QRect(63, 15, 25, 25));
 
     // The corner the 25-pixel face no longer covers belongs to what lies behind it again.
@@ -512,7 +515,7 @@ void TestBoardWindow::faceShrinksOnItsFirstChange() {
 
     // A new board starts with the initial face again.
     game.program.controls.mnuNew_Click();
-    QCOMPARE(game.facePicture(), initialFacePicture);
+    QCOMPARE(game.face(), initialFacePicture);
     QCOMPARE(game.faceRect(), QRect(63, 15, 26, 26));
 }
 
@@ -539,7 +542,7 @@ void TestBoardWindow::digitsCatchClicksOnTheFace() {
     QFETCH(int, across);
     QFETCH(QPoint, at);
     QFETCH(int, digit);
-    BoardGame game;
+    ScriptedProgram game;
     game.setCustom(across, 2, 2);
     QVERIFY(game.start());
     const int n = game.cells();
@@ -547,16 +550,16 @@ void TestBoardWindow::digitsCatchClicksOnTheFace() {
     QCOMPARE(hit, digit == 0 ? game.form1().smilePosition() : game.form1().boxPosition(n + digit));
 
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
-        game.press(at, button);
-        QCOMPARE(game.facePicture(), digit == 0 ? 102 : initialFacePicture);
-        game.release(at, button);
+        game.pressAt(at, button);
+        QCOMPARE(game.face(), digit == 0 ? 102 : initialFacePicture);
+        game.releaseAt(at, button);
         QCOMPARE(game.starts, digit == 0 ? 2 : 1);
         game.starts = 1;
     }
 }
 
 void TestBoardWindow::windowHasFixedSize() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     QMainWindow& window = game.form1();
     const QSize beginner = window.size();
@@ -584,7 +587,7 @@ void TestBoardWindow::newGameRecentres_data() {
 
 void TestBoardWindow::newGameRecentres() {
     QFETCH(NewGameBy, by);
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     QMainWindow& window = game.form1();
     const QRect screen = window.screen()->availableGeometry();
@@ -629,53 +632,54 @@ void TestBoardWindow::ledPicturesOfValues() {
 }
 
 void TestBoardWindow::mineCounterFollowsFlags() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     game.program.controls.mnuGame_Click(3);
     QCOMPARE(game.cells(), 256);
-    QCOMPARE(game.mineDigits(), led(0, 4, 5));
-    QCOMPARE(game.secondDigits(), led(0, 0, 0));
+    QCOMPARE(game.mineDigits(), ledDigits(45));
+    QCOMPARE(game.secondsDigits(), ledDigits(0));
 
-    game.clickBox(100, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), led(0, 4, 4));
-    game.clickBox(100, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), led(0, 4, 5));
+    game.click(100, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), ledDigits(44));
+    game.click(100, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), ledDigits(45));
 
     // Flags on the last 45 cells; the mines are placed elsewhere or not, the count is what it is.
     for (int cell = 212; cell <= 256; ++cell)
-        game.clickBox(cell, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), led(0, 0, 0));
-    game.clickBox(1, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), (QList<int>{210, 200, 201}));
-    game.clickBox(2, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), (QList<int>{210, 200, 202}));
+        game.click(cell, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), ledDigits(0));
+    game.click(1, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), (std::array{210, 200, 201}));
+    game.click(2, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), (std::array{210, 200, 202}));
     // A left release takes a flag off and counts it back.
-    game.clickBox(2, Qt::LeftButton);
-    QCOMPARE(game.mineDigits(), (QList<int>{210, 200, 201}));
+    game.click(2, Qt::LeftButton);
+    QCOMPARE(game.mineDigits(), (std::array{210, 200, 201}));
 }
 
 void TestBoardWindow::secondsHoldAt999() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
-    const QList<std::pair<int, QList<int>>> checkpoints{
-        {1, led(0, 0, 1)},   {10, led(0, 1, 0)},   {100, led(1, 0, 0)}, {998, led(9, 9, 8)},
-        {999, led(9, 9, 9)}, {1000, led(9, 9, 9)}, {1500, led(9, 9, 9)}};
+    const QList<std::pair<int, std::array<int, 3>>> checkpoints{
+        {1, ledDigits(1)},     {10, ledDigits(10)},    {100, ledDigits(100)}, {998, ledDigits(998)},
+        {999, ledDigits(999)}, {1000, ledDigits(999)}, {1500, ledDigits(999)}};
     int ticks = 0;
     for (const auto& [after, shown] : checkpoints) {
         while (ticks < after) {
             game.form1().Second_Timer();
             ++ticks;
         }
-        QCOMPARE(game.secondDigits(), shown);
+        QCOMPARE(game.secondsDigits(), shown);
         QCOMPARE(int(game.puzzle().seconds), std::min(after, 999));
     }
-    QCOMPARE(game.mineDigits(), led(0, 0, 5));
+    QCOMPARE(game.mineDigits(), ledDigits(5));
 }
 
 void TestBoardWindow::timerTicksOnlyWhileRunning() {
     // Mines on cells 3, 17, 22, 30 and 38 of the Beginner board.
-    BoardGame game(
-        {drawFor(3, 40), drawFor(17, 40), drawFor(22, 40), drawFor(30, 40), drawFor(38, 40)});
+    ScriptedProgram game;
+    for (const int mine : {3, 17, 22, 30, 38})
+        game.random.add(ScriptedRandom::drawFor(mine, 40));
     QTimer& second = game.form1().Second();
     QCOMPARE(second.interval(), 1000);
     QVERIFY(!second.isSingleShot());
@@ -686,24 +690,25 @@ void TestBoardWindow::timerTicksOnlyWhileRunning() {
     deliverTick(second);
     deliverTick(second);
     QCOMPARE(int(game.puzzle().seconds), 2);
-    QCOMPARE(game.secondDigits(), led(0, 0, 2));
+    QCOMPARE(game.secondsDigits(), ledDigits(2));
 
     // Solving stops the clock where it stands.
     for (const int mine : {3, 17, 22, 30, 38})
-        game.clickBox(mine, Qt::RightButton);
-    QCOMPARE(game.messages, QStringList{QStringLiteral("Congratulations!")});
+        game.click(mine, Qt::RightButton);
+    QCOMPARE(game.messages.size(), 1U);
+    QCOMPARE(game.messages[0].title, solvedTitle);
     QVERIFY(!second.isActive());
-    QCOMPARE(game.secondDigits(), led(0, 0, 2));
+    QCOMPARE(game.secondsDigits(), ledDigits(2));
 
     game.program.controls.mnuNew_Click();
     QVERIFY(second.isActive());
     deliverTick(second);
-    QCOMPARE(game.secondDigits(), led(0, 0, 1));
+    QCOMPARE(game.secondsDigits(), ledDigits(1));
 
     // Custom... stops it too, before the dialog is answered.
     game.program.controls.mnuGame_Click(5);
     QVERIFY(!second.isActive());
-    QCOMPARE(game.secondDigits(), led(0, 0, 1));
+    QCOMPARE(game.secondsDigits(), ledDigits(1));
     game.program.controls.mnuGame_Click(1);
     QVERIFY(second.isActive());
 }
@@ -714,19 +719,19 @@ void TestBoardWindow::newGameRestartsSeconds_data() {
 
 void TestBoardWindow::newGameRestartsSeconds() {
     QFETCH(NewGameBy, by);
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     for (int i = 0; i < 42; ++i)
         game.form1().Second_Timer();
-    QCOMPARE(game.secondDigits(), led(0, 4, 2));
+    QCOMPARE(game.secondsDigits(), ledDigits(42));
 
     startNewGame(game, by);
     QCOMPARE(game.starts, 2);
     QCOMPARE(int(game.puzzle().seconds), 0);
-    QCOMPARE(game.secondDigits(), led(0, 0, 0));
+    QCOMPARE(game.secondsDigits(), ledDigits(0));
     QVERIFY(game.form1().Second().isActive());
     deliverTick(game.form1().Second());
-    QCOMPARE(game.secondDigits(), led(0, 0, 1));
+    QCOMPARE(game.secondsDigits(), ledDigits(1));
 }
 
 void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt_data() {
@@ -769,16 +774,16 @@ void TestBoardWindow::newGameStartsClean_data() {
 void TestBoardWindow::newGameStartsClean() {
     QFETCH(int, level);
     QFETCH(NewGameBy, by);
-    BoardGame game;
+    ScriptedProgram game;
     game.puzzle().module.level = static_cast<std::int16_t>(level);
     QVERIFY(game.start());
 
     // Flags, highlights, a highlighted flag, then Show's marks over the lot.
     for (const int cell : {1, 2, 9, 20, 33})
-        game.clickBox(cell, Qt::RightButton);
+        game.click(cell, Qt::RightButton);
     for (const int cell : {5, 6, 9, 40})
-        game.clickBox(cell, Qt::LeftButton);
-    game.clickBox(40, Qt::RightButton);
+        game.click(cell, Qt::LeftButton);
+    game.click(40, Qt::RightButton);
     game.program.controls.mnuShow_Click();
     int marked = 0;
     for (int cell = 1; cell <= game.cells(); ++cell) {
@@ -797,8 +802,8 @@ void TestBoardWindow::newGameStartsClean() {
         QCOMPARE(int(puzzle.markmap[slot]), 0);
     }
     const int mines = puzzle.module.minecount;
-    QCOMPARE(game.mineDigits(), led(mines / 100, mines / 10 % 10, mines % 10));
-    QCOMPARE(game.facePicture(), initialFacePicture);
+    QCOMPARE(game.mineDigits(), ledDigits(mines));
+    QCOMPARE(game.face(), initialFacePicture);
 }
 
 void TestBoardWindow::pictureChangeRepaintsItsElement_data() {
@@ -816,7 +821,7 @@ void TestBoardWindow::pictureChangeRepaintsItsElement() {
     QFETCH(QString, name);
     QFETCH(int, index);
     QFETCH(int, picture);
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     PaintRecorder recorder(game.view());
     QCoreApplication::processEvents();
@@ -838,7 +843,7 @@ void TestBoardWindow::pictureChangeRepaintsItsElement() {
 }
 
 void TestBoardWindow::tickRepaintsSecondsDigits() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     QRegion seconds;
     for (int i = 44; i <= 46; ++i)
@@ -857,7 +862,7 @@ void TestBoardWindow::tickRepaintsSecondsDigits() {
 }
 
 void TestBoardWindow::rightReleaseRepaintsCellFaceAndCounter() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     QRegion allowed = QRegion(game.boxRect(21)) + game.faceRect();
     for (int i = 41; i <= 43; ++i)
@@ -866,10 +871,10 @@ void TestBoardWindow::rightReleaseRepaintsCellFaceAndCounter() {
     QCoreApplication::processEvents();
 
     for (int round = 0; round < 2; ++round) {
-        game.press(game.boxRect(21).center(), Qt::RightButton);
+        game.pressAt(game.boxRect(21).center(), Qt::RightButton);
         QCoreApplication::processEvents();
         recorder.clear();
-        game.release(game.boxRect(21).center(), Qt::RightButton);
+        game.releaseAt(game.boxRect(21).center(), Qt::RightButton);
         QCoreApplication::processEvents();
         QVERIFY((QRegion(game.boxRect(21)) - recorder.painted).isEmpty());
         QVERIFY((QRegion(game.boxRect(43)) - recorder.painted).isEmpty());
@@ -884,7 +889,7 @@ void TestBoardWindow::newGameRepaintsOnce_data() {
 // A new board is painted whole, in one go, however it was asked for.
 void TestBoardWindow::newGameRepaintsOnce() {
     QFETCH(NewGameBy, by);
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     PaintRecorder recorder(game.view());
     QCoreApplication::processEvents();
@@ -898,14 +903,14 @@ void TestBoardWindow::newGameRepaintsOnce() {
 
 // The rendered window shows each element's own picture, pixel for pixel.
 void TestBoardWindow::rendersPictures() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     const ImageSet& images = game.form1().images();
     QVERIFY(
         firstMismatch(game.view().grab().toImage(), {63, 15}, images.initialFaceImage()).isEmpty());
 
-    game.clickBox(12, Qt::RightButton);
-    game.clickBox(13, Qt::LeftButton);
+    game.click(12, Qt::RightButton);
+    game.click(13, Qt::LeftButton);
     const QImage shot = game.view().grab().toImage();
     QCOMPARE(shot.size(), QSize(152, 147));
     const Puzzle& puzzle = game.puzzle();
@@ -933,10 +938,10 @@ void TestBoardWindow::rendersPictures() {
 
 // On a 5-column board the first seconds digit covers the third mine digit where they meet.
 void TestBoardWindow::rendersLaterDigitInFront() {
-    BoardGame game;
+    ScriptedProgram game;
     game.setCustom(5, 3, 7);
     QVERIFY(game.start());
-    QCOMPARE(game.mineDigits(), led(0, 0, 7));
+    QCOMPARE(game.mineDigits(), ledDigits(7));
     const QImage shot = game.view().grab().toImage();
     const ImageSet& images = game.form1().images();
     QVERIFY(firstMismatch(shot, {47, 17}, images.image(200)).isEmpty());

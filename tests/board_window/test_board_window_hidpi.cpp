@@ -1,11 +1,13 @@
 // Tests of the main window at a whole screen scale factor: every picture pixel is drawn as a
 // uniform square block of the picture's own colour, never smoothed.
-#include "board_game.h"
+#include "tests/support/pixels.h"
+#include "tests/support/scripted_program.h"
 
 #include <QApplication>
+#include <QTest>
 
 using namespace fusefield;
-using namespace fusefield::test;
+using namespace fusefield::testing;
 
 namespace {
 
@@ -39,7 +41,7 @@ private slots:
 };
 
 void TestBoardWindowHiDpi::grabIsScaled() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
     QCOMPARE(game.view().devicePixelRatio(), qreal(scale));
     const QPixmap shot = game.view().grab();
@@ -47,15 +49,15 @@ void TestBoardWindowHiDpi::grabIsScaled() {
     QCOMPARE(shot.size(), QSize(152, 147) * scale);
     // The layout stays in the window's own pixels.
     QCOMPARE(game.faceRect(), QRect(63, 15, 26, 26));
-    game.press(game.boxRect(1).center(), Qt::LeftButton);
+    game.pressAt(game.boxRect(1).center(), Qt::LeftButton);
     QCOMPARE(game.faceRect(), QRect(63, 15, 25, 25));
 }
 
 void TestBoardWindowHiDpi::cellsAreBlocksOfTheirPictures() {
-    BoardGame game;
+    ScriptedProgram game;
     QVERIFY(game.start());
-    game.clickBox(7, Qt::RightButton);
-    game.clickBox(30, Qt::LeftButton);
+    game.click(7, Qt::RightButton);
+    game.click(30, Qt::LeftButton);
     QCOMPARE(game.form1().boxPicture(7), 401);
     const QImage shot = game.view().grab().toImage();
     const ImageSet& images = game.form1().images();
@@ -79,7 +81,7 @@ void TestBoardWindowHiDpi::wholeWindowIsBlocksOfThePlainRendering_data() {
 // with each pixel made a block.
 void TestBoardWindowHiDpi::wholeWindowIsBlocksOfThePlainRendering() {
     QFETCH(int, level);
-    BoardGame game;
+    ScriptedProgram game;
     game.puzzle().module.level = static_cast<std::int16_t>(level);
     QVERIFY(game.start());
     QImage plain(game.view().size(), QImage::Format_RGB32);

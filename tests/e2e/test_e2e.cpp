@@ -4,6 +4,7 @@
 // Where to click and where to look come from the window's layout; the sizes the window must
 // have are written out here instead, since that the real window has them is what is proved.
 #include "board_window/layout.h"
+#include "tests/support/messages.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -485,7 +486,7 @@ void EndToEnd::showThenFlagTheMinesSolves() {
 
     for (const QPoint& m : mines)
         game.clickAt(game.cellCentre(m.x(), m.y(), 5), 3);
-    const QStringList boxes = game.windows(QStringLiteral("Congratulations!"));
+    const QStringList boxes = game.windows(fusefield::testing::solvedTitle);
     QCOMPARE(boxes.size(), 1);
 
     // The clock has stopped: the seconds digits hold still.
@@ -496,7 +497,7 @@ void EndToEnd::showThenFlagTheMinesSolves() {
     QVERIFY(sameRegion(stopped, screenshot(), secondsDigits));
 
     game.keys(QStringLiteral("Return"), boxes.first().toUInt());
-    QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Congratulations!"), 0).isEmpty(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(game.windows(fusefield::testing::solvedTitle, 0).isEmpty(), 5000);
     QCOMPARE(game.process().state(), QProcess::Running);
 }
 
@@ -665,10 +666,10 @@ void EndToEnd::closingTheWindowEndsTheProgram() {
             QCOMPARE(mines.size(), 5);
             for (const QPoint& m : mines)
                 game.clickAt(game.cellCentre(m.x(), m.y(), 5), 3);
-            const QStringList boxes = game.windows(QStringLiteral("Congratulations!"));
+            const QStringList boxes = game.windows(fusefield::testing::solvedTitle);
             QCOMPARE(boxes.size(), 1);
             game.keys(QStringLiteral("Return"), boxes.first().toUInt());
-            QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Congratulations!"), 0).isEmpty(),
+            QTRY_VERIFY_WITH_TIMEOUT(game.windows(fusefield::testing::solvedTitle, 0).isEmpty(),
                                      5000);
         } else {
             game.keys(step);

@@ -1,6 +1,6 @@
 // What an assistive tool reads from the board: the table of cells with their names, rows and
 // columns, the face button and its mood, and the two counters.
-#include "scripted_program.h"
+#include "tests/support/scripted_program.h"
 
 #include <QAccessible>
 #include <QLineEdit>

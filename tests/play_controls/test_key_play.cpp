@@ -1,6 +1,7 @@
 // Playing with the keyboard: the cursor's steps and edges, Space and Enter as the mouse buttons
 // on the cursor's cell, and a cursor that stays out of sight for the mouse player.
-#include "scripted_program.h"
+#include "tests/support/messages.h"
+#include "tests/support/scripted_program.h"
 
 #include <QKeyEvent>
 #include <QTest>

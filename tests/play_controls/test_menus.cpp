@@ -1,6 +1,7 @@
 // Tests of the Game and Help menus: the tree, the check marks, the shortcuts, every command and
 // how they meet the Custom Field dialog and the end of the program.
-#include "scripted_program.h"
+#include "tests/support/messages.h"
+#include "tests/support/scripted_program.h"
 
 #include "puzzle/levels.h"
 
@@ -23,14 +24,6 @@ using namespace fusefield;
 using namespace fusefield::testing;
 
 namespace {
-
-const QString howToText = QStringLiteral(
-    "Unlike normal Fusefield, in this game you are already given all of the clues. However, some "
-    "of the clues are fake! Your object is to flag the fake clues so that each visible number is "
-    "surrounded by that number of flagged fake clues. The two bars on right will show you how "
-    "many mines are left and how much time you've taken. Use Show in the menu to show your "
-    "errors, but only use it as a last resort and if you are a beginner. Have fun, and try to get "
-    "good at the Master level!");
 
 QAction* action(ScriptedProgram& game, const char* name) {
     auto* found = game.program.form1.findChild<QAction*>(QString::fromLatin1(name));
@@ -651,7 +644,7 @@ void MenusTest::howToPlay() {
     const std::vector<int> before = game.allPictures();
     action(game, "mnuHowTo")->trigger();
     QCOMPARE(game.messages.size(), 1U);
-    QCOMPARE(game.messages[0].title, QStringLiteral("Fusefield"));
+    QCOMPARE(game.messages[0].title, howToTitle);
     QCOMPARE(game.messages[0].text, howToText);
     QVERIFY(game.timerRunning());
     QCOMPARE(game.program.puzzle.seconds, 5);
@@ -663,7 +656,7 @@ void MenusTest::messagesAreModalBoxesWithOneButton_data() {
     QTest::addColumn<QString>("which");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("How to Play") << "howto" << QStringLiteral("Fusefield") << howToText;
+    QTest::newRow("How to Play") << "howto" << howToTitle << howToText;
     QTest::newRow("solved") << "solved" << solvedTitle << solvedText;
 }
 

@@ -1,5 +1,6 @@
 // Tests of the cells, the face button, the solved message and Show, with real mouse events.
-#include "scripted_program.h"
+#include "tests/support/messages.h"
+#include "tests/support/scripted_program.h"
 
 #include <QAction>
 #include <QTest>

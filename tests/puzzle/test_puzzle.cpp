@@ -2,6 +2,8 @@
 #include "puzzle/number_text.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/random_source.h"
+#include "tests/support/scripted_random.h"
+#include "tests/support/seeded_random.h"
 
 #include <QList>
 #include <QString>
@@ -12,48 +14,24 @@
 #include <functional>
 #include <limits>
 #include <memory>
-#include <random>
-#include <stdexcept>
 
 using namespace fusefield;
+using namespace fusefield::testing;
 
 namespace {
 
-struct Script {
-    QList<double> draws;
-    qsizetype used = 0;
-    bool finished() const { return used == draws.size(); }
-};
+// A puzzle that draws from a script the test keeps a handle on.
+struct Scripted {
+    explicit Scripted(QList<double> draws = {})
+        : Scripted(std::make_unique<ScriptedRandom>(std::move(draws))) {}
 
-class ScriptedRandom final : public RandomSource {
-public:
-    explicit ScriptedRandom(Script& script) : script_(script) {}
-    void reseed() override {}
-    double next() override {
-        if (script_.finished()) {
-            QTest::qFail("more random numbers drawn than scripted", __FILE__, __LINE__);
-            throw std::runtime_error("script exhausted");
-        }
-        return script_.draws[script_.used++];
-    }
+    ScriptedRandom& random;
+    Puzzle puzzle;
 
 private:
-    Script& script_;
+    explicit Scripted(std::unique_ptr<ScriptedRandom> source)
+        : random(*source), puzzle(std::move(source)) {}
 };
-
-template <typename Engine> class SeededRandom final : public RandomSource {
-public:
-    explicit SeededRandom(std::uint64_t seed) : engine_(seed) {}
-    void reseed() override {}
-    double next() override { return unitInterval(engine_()); }
-
-private:
-    Engine engine_;
-};
-
-Puzzle scriptedPuzzle(Script& script) {
-    return Puzzle(std::make_unique<ScriptedRandom>(script));
-}
 
 // A generator other than the program's, so that the rules are tested apart from it.
 Puzzle seededPuzzle() {
@@ -465,38 +443,40 @@ void TestPuzzle::placement() {
     QFETCH(int, mines);
     QFETCH(QList<double>, draws);
     QFETCH(QString, picture);
-    Script script{draws};
-    Puzzle puzzle = scriptedPuzzle(script);
+    Scripted scripted(draws);
+    Puzzle& puzzle = scripted.puzzle;
     puzzle.module = {across, down, mines, 5};
     puzzle.mineset();
     QCOMPARE(minePicture(puzzle), picture);
-    QVERIFY(script.finished());
+    QVERIFY(scripted.random.finished());
     QCOMPARE(puzzle.module.minecount, mines);
 }
 
 void TestPuzzle::largestDrawPicksTheLastCell() {
     for (int across = 5; across <= maxAcross; ++across) {
         for (int down = 1; down <= maxDown; ++down) {
-            Script script{{std::nextafter(1.0, 0.0)}};
-            Puzzle puzzle = scriptedPuzzle(script);
+            Scripted scripted({std::nextafter(1.0, 0.0)});
+            Puzzle& puzzle = scripted.puzzle;
             puzzle.module = {across, down, 1, 5};
             puzzle.mineset();
             const int last = across * down;
-            QVERIFY2(puzzle.minemap[last] && minesOnBoard(puzzle) == 1,
+            QVERIFY2(puzzle.minemap[last] && minesOnBoard(puzzle) == 1 &&
+                         scripted.random.finished(),
                      qPrintable(QString("%1 x %2").arg(across).arg(down)));
         }
     }
 }
 
 void TestPuzzle::smallerBoardClearsOnlyItsOwnSlots() {
-    Script script{{0.0}};
-    Puzzle puzzle = scriptedPuzzle(script);
+    Scripted scripted({0.0});
+    Puzzle& puzzle = scripted.puzzle;
     puzzle.minemap.fill(true);
     puzzle.module = {8, 5, 1, 1};
     puzzle.mineset();
     QCOMPARE(minePicture(puzzle), "*.......\n........\n........\n........\n........");
     for (int slot = 41; slot < cellSlots; ++slot)
         QVERIFY2(puzzle.minemap[slot], qPrintable(QString::number(slot)));
+    QVERIFY(scripted.random.finished());
 }
 
 void TestPuzzle::everyCellIsEquallyLikely_data() {
@@ -547,13 +527,13 @@ void TestPuzzle::trueClues_data() {
 void TestPuzzle::trueClues() {
     QFETCH(QString, mines);
     QFETCH(QString, clues);
-    Script script{keepDraws(mines)};
-    Puzzle puzzle = scriptedPuzzle(script);
+    Scripted scripted(keepDraws(mines));
+    Puzzle& puzzle = scripted.puzzle;
     puzzle.minemap.fill(true);
     placeMines(puzzle, mines);
     puzzle.minecheck();
     QCOMPARE(safeCluePicture(puzzle), clues);
-    QVERIFY(script.finished());
+    QVERIFY(scripted.random.finished());
 }
 
 void TestPuzzle::fakeClueBands_data() {
@@ -576,12 +556,12 @@ void TestPuzzle::fakeClueBands() {
     QFETCH(QString, mines);
     QFETCH(double, r);
     QFETCH(int, clue);
-    Script script{{r, 0.5, 0.5}};
-    Puzzle puzzle = scriptedPuzzle(script);
+    Scripted scripted({r, 0.5, 0.5});
+    Puzzle& puzzle = scripted.puzzle;
     placeMines(puzzle, mines);
     puzzle.minecheck();
     QCOMPARE(puzzle.cluemap[cellIndex(2, 1, 5)], clue);
-    QVERIFY(script.finished());
+    QVERIFY(scripted.random.finished());
 }
 
 void TestPuzzle::fakeClues_data() {
@@ -601,12 +581,12 @@ void TestPuzzle::fakeClues() {
     QFETCH(QString, mines);
     QFETCH(QList<double>, draws);
     QFETCH(QString, clues);
-    Script script{draws};
-    Puzzle puzzle = scriptedPuzzle(script);
+    Scripted scripted(draws);
+    Puzzle& puzzle = scripted.puzzle;
     placeMines(puzzle, mines);
     puzzle.minecheck();
     QCOMPARE(cluePicture(puzzle), clues);
-    QVERIFY(script.finished());
+    QVERIFY(scripted.random.finished());
 }
 
 void TestPuzzle::fakeCluesStayWithinZeroToEight_data() {
@@ -621,12 +601,13 @@ void TestPuzzle::fakeCluesStayWithinZeroToEight() {
     QFETCH(int, leftover);
     QFETCH(double, r);
     QFETCH(QString, clues);
-    Script script{QList<double>(15, r)};
-    Puzzle puzzle = scriptedPuzzle(script);
+    Scripted scripted(QList<double>(15, r));
+    Puzzle& puzzle = scripted.puzzle;
     puzzle.cluemap.fill(leftover);
     placeMines(puzzle, "*****\n*****\n*****");
     puzzle.minecheck();
     QCOMPARE(cluePicture(puzzle), clues);
+    QVERIFY(scripted.random.finished());
 }
 
 void TestPuzzle::leftoversOfThePreviousGame_data() {
@@ -644,19 +625,19 @@ void TestPuzzle::leftoversOfThePreviousGame() {
     QFETCH(QString, firstGame);
     QFETCH(QString, secondGame);
     QFETCH(QString, clues);
-    Script script;
-    Puzzle puzzle = scriptedPuzzle(script);
+    Scripted scripted;
+    Puzzle& puzzle = scripted.puzzle;
     if (!firstGame.isEmpty()) {
-        script.draws << keepDraws(firstGame);
+        scripted.random.add(keepDraws(firstGame));
         placeMines(puzzle, firstGame);
         puzzle.minecheck();
         QCOMPARE(puzzle.cluemap[2], 3);
     }
-    script.draws << keepDraws(secondGame);
+    scripted.random.add(keepDraws(secondGame));
     placeMines(puzzle, secondGame);
     puzzle.minecheck();
     QCOMPARE(cluePicture(puzzle), clues);
-    QVERIFY(script.finished());
+    QVERIFY(scripted.random.finished());
 }
 
 void TestPuzzle::slotsAboveASmallerBoardOutliveIt() {
@@ -670,24 +651,24 @@ void TestPuzzle::slotsAboveASmallerBoardOutliveIt() {
     const QString largeAgain = "......\n"
                                "*.....\n"
                                "*.....";
-    Script script;
-    Puzzle puzzle = scriptedPuzzle(script);
+    Scripted scripted;
+    Puzzle& puzzle = scripted.puzzle;
     for (const QString& game : {large, small}) {
-        script.draws << keepDraws(game);
+        scripted.random.add(keepDraws(game));
         placeMines(puzzle, game);
         const auto before = puzzle.cluemap;
         puzzle.minecheck();
         for (int slot = puzzle.cellCount() + 1; slot < cellSlots; ++slot)
             QVERIFY2(puzzle.cluemap[slot] == before[slot], qPrintable(QString::number(slot)));
     }
-    script.draws << keepDraws(largeAgain);
+    scripted.random.add(keepDraws(largeAgain));
     placeMines(puzzle, largeAgain);
     puzzle.minecheck();
     // (2 + 1 + 3 + 1 + 2) / 5 rounds to 2; a slot 13 lost to the small game would give 1.
     QCOMPARE(cluePicture(puzzle), "110000\n"
                                   "220000\n"
                                   "220000");
-    QVERIFY(script.finished());
+    QVERIFY(scripted.random.finished());
 }
 
 void TestPuzzle::cluesHoldOverManyGames() {

@@ -5,6 +5,8 @@
 #include "board_window/layout.h"
 #include "board_window/led.h"
 #include "tests/soak/field_texts.h"
+#include "tests/support/messages.h"
+#include "tests/support/seeded_random.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -30,30 +32,11 @@ namespace fusefield::soak {
 
 namespace {
 
-const QString solvedTitle = QStringLiteral("Congratulations!");
-const QString solvedText = QStringLiteral("You have solved this level! Congratulations!");
-const QString howToTitle = QStringLiteral("Fusefield");
-const QString howToText = QStringLiteral(
-    "Unlike normal Fusefield, in this game you are already given all of the clues. However, some "
-    "of the clues are fake! Your object is to flag the fake clues so that each visible number is "
-    "surrounded by that number of flagged fake clues. The two bars on right will show you how "
-    "many mines are left and how much time you've taken. Use Show in the menu to show your "
-    "errors, but only use it as a last resort and if you are a beginner. Have fun, and try to get "
-    "good at the Master level!");
-
-// Deterministic boards: each game's generator is seeded from the run's seed and the game's
-// number, so a replay with the same seed deals the same mines.
-class SeededRandom final : public RandomSource {
-public:
-    explicit SeededRandom(std::uint64_t seed) : seed_(seed) {}
-    void reseed() override { engine_.seed(seed_ + 0x9E3779B97F4A7C15ULL * ++games_); }
-    double next() override { return unitInterval(engine_()); }
-
-private:
-    std::uint64_t seed_;
-    std::uint64_t games_ = 0;
-    std::mt19937_64 engine_;
-};
+using testing::howToText;
+using testing::howToTitle;
+using testing::SeededRandom;
+using testing::solvedText;
+using testing::solvedTitle;
 
 enum class Kind { Nothing, Cell, Digit, Face, Frame };
 
@@ -129,8 +112,8 @@ class Monkey {
 public:
     explicit Monkey(const MonkeyOptions& options)
         : options_(options), rng_(options.seed * 31 + static_cast<unsigned>(options.startLevel)),
-          program_(std::make_unique<SeededRandom>((options.seed ^ 0xA5A5A5A5ULL) +
-                                                  static_cast<unsigned>(options.startLevel))),
+          program_(std::make_unique<SeededRandom<>>((options.seed ^ 0xA5A5A5A5ULL) +
+                                                    static_cast<unsigned>(options.startLevel))),
           form1_(program_.form1), controls_(program_.controls), puzzle_(program_.puzzle),
           view_(program_.form1.view()) {
         controls_.setMessageBox(

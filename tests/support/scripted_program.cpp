@@ -1,56 +1,46 @@
-// The scripted program of the play-control tests.
-#include "scripted_program.h"
+// The scripted whole program of the window and control tests.
+#include "tests/support/scripted_program.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
 
-#include <cmath>
+#include <string>
 
 namespace fusefield::testing {
 
-double ScriptedRandom::next() {
-    if (!draws.empty()) {
-        const double r = draws.front();
-        draws.pop_front();
-        return r;
-    }
-    fallback_ = std::fmod(fallback_ + 0.6180339887498949, 1.0);
-    return fallback_;
-}
+ScriptedProgram::ScriptedProgram(Messages how)
+    : ScriptedProgram(std::make_unique<ScriptedRandom>(), how) {}
 
 ScriptedProgram::ScriptedProgram(const QString& firstBoard, Messages how)
-    : ScriptedProgram(std::make_unique<ScriptedRandom>(), firstBoard, how) {}
+    : ScriptedProgram(std::make_unique<ScriptedRandom>(), how) {
+    scriptBoard(firstBoard);
+    program.start();
+}
 
-ScriptedProgram::ScriptedProgram(std::unique_ptr<ScriptedRandom> source, const QString& firstBoard,
-                                 Messages how)
+ScriptedProgram::ScriptedProgram(std::unique_ptr<ScriptedRandom> source, Messages how)
     : random(*source), program(std::move(source)) {
     if (how == Messages::Record) {
         program.controls.setMessageBox([this](const QString& title, const QString& text) {
             messages.push_back({title, text});
         });
     }
-    scriptBoard(firstBoard);
-    program.start();
+    QObject::connect(&program.form1, &Form1::levelApplied, &program.form1, [this] { ++starts; });
 }
 
-void ScriptedProgram::scriptBoard(const QString& mines) {
-    const QStringList rows = mines.split(u'\n');
-    const auto width = rows.first().size();
-    const auto n = static_cast<double>(width * rows.size());
-    int count = 0;
-    for (qsizetype y = 0; y < rows.size(); ++y) {
-        for (qsizetype x = 0; x < width; ++x) {
-            if (rows[y][x] != u'*')
-                continue;
-            // r = (cell - 1 + 0.5) / N names exactly that cell.
-            const auto index = static_cast<double>(x + width * y + 1);
-            random.draws.push_back((index - 0.5) / n);
-            ++count;
-        }
-    }
-    // k = 5: the fake clue keeps its rounded average.
-    for (int i = 0; i < count; ++i)
-        random.draws.push_back(0.5);
+bool ScriptedProgram::start() {
+    program.start();
+    if (!QTest::qWaitForWindowExposed(&program.form1))
+        return false;
+    QCoreApplication::processEvents();
+    return true;
+}
+
+void ScriptedProgram::setCustom(int across, int down, int mines) {
+    program.puzzle.module.level = 5;
+    program.puzzle.setCustomFields([across, down, mines] {
+        return CustomTexts{std::to_string(across), std::to_string(down), std::to_string(mines)};
+    });
 }
 
 int ScriptedProgram::cell(int x, int y) const {
@@ -74,27 +64,22 @@ std::vector<int> ScriptedProgram::mineCells() const {
     return found;
 }
 
-QPoint ScriptedProgram::boxCentre(int index) const {
-    const Form1& form1 = program.form1;
-    return form1.view().element(form1.boxPosition(index)).rect.center();
+int ScriptedProgram::position(const QString& name, int index) const {
+    int found = -1;
+    const auto& list = view().elements();
+    for (std::size_t p = 0; p < list.size(); ++p) {
+        if (list[p].name == name && list[p].index == index) {
+            if (found >= 0)
+                return -1;
+            found = static_cast<int>(p);
+        }
+    }
+    return found;
 }
 
-QPoint ScriptedProgram::faceCentre() const {
-    const Form1& form1 = program.form1;
-    return form1.view().element(form1.smilePosition()).rect.center();
-}
-
-void ScriptedProgram::press(int index, Qt::MouseButton button) {
-    pressAt(boxCentre(index), button);
-}
-
-void ScriptedProgram::release(int index, Qt::MouseButton button) {
-    releaseAt(boxCentre(index), button);
-}
-
-void ScriptedProgram::click(int index, Qt::MouseButton button) {
-    press(index, button);
-    release(index, button);
+QRect ScriptedProgram::rect(const QString& name, int index) const {
+    const int p = position(name, index);
+    return p < 0 ? QRect() : view().element(p).rect;
 }
 
 void ScriptedProgram::pressAt(QPoint point, Qt::MouseButton button) {
@@ -105,13 +90,14 @@ void ScriptedProgram::releaseAt(QPoint point, Qt::MouseButton button) {
     QTest::mouseRelease(&view(), button, Qt::NoModifier, point);
 }
 
-void ScriptedProgram::pressFace(Qt::MouseButton button) {
-    pressAt(faceCentre(), button);
+void ScriptedProgram::clickAt(QPoint point, Qt::MouseButton button) {
+    pressAt(point, button);
+    releaseAt(point, button);
 }
 
 int ScriptedProgram::face() const {
-    const Form1& form1 = program.form1;
-    return form1.view().element(form1.smilePosition()).pictureId;
+    const int p = position(QStringLiteral("Smile"));
+    return p < 0 ? -1 : view().element(p).pictureId;
 }
 
 std::array<int, 3> ScriptedProgram::mineDigits() const {

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "app/program.h"
+#include "tests/support/scripted_random.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 
 #include <array>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -26,19 +27,6 @@ inline const QString secondBoard = QStringLiteral(".......*\n"
                                                   "........\n"
                                                   "...*...*");
 
-// Yields the scripted numbers in order; once they run out, a fixed irrational stepping, so
-// that a game the test did not script still finds free cells for its mines.
-class ScriptedRandom final : public RandomSource {
-public:
-    void reseed() override {}
-    double next() override;
-
-    std::deque<double> draws;
-
-private:
-    double fallback_ = 0.0;
-};
-
 struct Message {
     QString title;
     QString text;
@@ -53,13 +41,27 @@ class ScriptedProgram {
 public:
     enum class Messages { Record, RealBoxes };
 
-    // Scripts the first game's mines and starts the program. Messages are recorded in
-    // messages, or shown in the program's own modal boxes.
+    // The program built but not started, so that the test can choose the first game's level,
+    // a custom board or a script before start(). Messages are recorded in messages, or shown
+    // in the program's own modal boxes.
+    explicit ScriptedProgram(Messages how = Messages::Record);
+    // Scripts the first game's mines and starts the program.
     explicit ScriptedProgram(const QString& firstBoard, Messages how = Messages::Record);
 
+    // Runs the first game and waits until the window is on screen with its first paint done.
+    bool start();
+    // Level 5 with these values, as if the dialog held them, in place of the dialog's fields.
+    void setCustom(int across, int down, int mines);
     // The mines of the next game to start. The board must have the size and mine count that
     // game will have; each fake clue gets a draw that leaves its rounded average as it is.
-    void scriptBoard(const QString& mines);
+    void scriptBoard(const QString& mines) { random.addBoard(mines); }
+
+    Form1& form1() { return program.form1; }
+    const Form1& form1() const { return program.form1; }
+    ElementView& view() { return program.form1.view(); }
+    const ElementView& view() const { return program.form1.view(); }
+    Puzzle& puzzle() { return program.puzzle; }
+    const Puzzle& puzzle() const { return program.puzzle; }
 
     int across() const { return program.puzzle.module.across; }
     int down() const { return program.puzzle.module.down; }
@@ -69,20 +71,27 @@ public:
     bool isMine(int index) const;
     std::vector<int> mineCells() const;
 
-    ElementView& view() { return program.form1.view(); }
-    QPoint boxCentre(int index) const;
-    QPoint faceCentre() const;
+    // The drawing-list position of the one element with this name and index, or -1; found by
+    // name, so that a wrong map from Box index to position shows.
+    int position(const QString& name, int index = -1) const;
+    QRect rect(const QString& name, int index = -1) const;
+    QRect boxRect(int index) const { return rect(QStringLiteral("Box"), index); }
+    QRect faceRect() const { return rect(QStringLiteral("Smile")); }
+    QPoint boxCentre(int index) const { return boxRect(index).center(); }
+    QPoint faceCentre() const { return faceRect().center(); }
 
-    // Real mouse events at the centre of Box(index) or the face.
-    void press(int index, Qt::MouseButton button);
-    void release(int index, Qt::MouseButton button);
-    void click(int index, Qt::MouseButton button);
+    // Real mouse events at the centre of Box(index), of the face, or at a point of the board.
+    void press(int index, Qt::MouseButton button) { pressAt(boxCentre(index), button); }
+    void release(int index, Qt::MouseButton button) { releaseAt(boxCentre(index), button); }
+    void click(int index, Qt::MouseButton button) { clickAt(boxCentre(index), button); }
+    void pressFace(Qt::MouseButton button) { pressAt(faceCentre(), button); }
     void pressAt(QPoint point, Qt::MouseButton button);
     void releaseAt(QPoint point, Qt::MouseButton button);
-    void pressFace(Qt::MouseButton button);
+    void clickAt(QPoint point, Qt::MouseButton button);
 
     int picture(int index) const { return program.form1.boxPicture(index); }
     int face() const;
+    // The three pictures of the remaining-mines counter and of the seconds counter.
     std::array<int, 3> mineDigits() const;
     std::array<int, 3> secondsDigits() const;
     int minecount() const { return program.puzzle.module.minecount; }
@@ -96,10 +105,10 @@ public:
     std::vector<int> allPictures() const;
 
     std::vector<Message> messages;
+    int starts = 0; // start-ups run so far
 
 private:
-    ScriptedProgram(std::unique_ptr<ScriptedRandom> random, const QString& firstBoard,
-                    Messages how);
+    ScriptedProgram(std::unique_ptr<ScriptedRandom> random, Messages how);
 
 public:
     ScriptedRandom& random;
@@ -108,9 +117,5 @@ public:
 
 // The three LED pictures of a count of 0..999, hundreds first.
 std::array<int, 3> ledDigits(int value);
-
-// The solved message, word for word.
-inline const QString solvedTitle = QStringLiteral("Congratulations!");
-inline const QString solvedText = QStringLiteral("You have solved this level! Congratulations!");
 
 } // namespace fusefield::testing
