@@ -1,6 +1,6 @@
-// Tests of the main window: layout, face, drawing order, window placement, counters, new games,
-// repaints and rendering.
-#include "tests/support/messages.h"
+// Tests of the main window: layout, face, drawing order, fixed size, counters, repaints and
+// rendering. What the player's input and the menus do to it is tested with the controls.
+#include "tests/support/paint_recorder.h"
 #include "tests/support/pixels.h"
 #include "tests/support/scripted_program.h"
 
@@ -8,47 +8,16 @@
 #include "puzzle/levels.h"
 
 #include <QMenuBar>
-#include <QPaintEvent>
-#include <QPushButton>
 #include <QRegion>
-#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
+#include <QStringList>
 #include <QTest>
-#include <QTimerEvent>
 
 using namespace fusefield;
 using namespace fusefield::testing;
 
 namespace {
-
-// Collects what the view is asked to paint.
-class PaintRecorder : public QObject {
-public:
-    explicit PaintRecorder(QWidget& widget) { widget.installEventFilter(this); }
-    void clear() {
-        painted = QRegion();
-        paints = 0;
-    }
-    QRegion painted;
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            painted += static_cast<QPaintEvent*>(event)->region();
-            ++paints;
-        }
-        return false;
-    }
-};
-
-// One tick of the Second timer as the event loop would deliver it; only a running timer has one.
-void deliverTick(QTimer& timer) {
-    QVERIFY(timer.isActive());
-    QTimerEvent tick(timer.timerId());
-    QCoreApplication::sendEvent(&timer, &tick);
-}
 
 // Writes down, in order, each re-seed ("reseed"), each run of draws ("draws") and, through the
 // custom fields' seam, each reading of the dialog ("fields").
@@ -60,14 +29,12 @@ public:
         void reseed() override { log_.note("reseed"); }
         double next() override {
             log_.note("draws");
-            // Steps finely enough through the unit interval to find every free cell.
-            step_ = (step_ + 1) % 1009;
-            return step_ / 1009.0;
+            return draws_.next();
         }
 
     private:
         StartUpLog& log_;
-        int step_ = 0;
+        ScriptedRandom draws_; // nothing scripted: its stepping finds every free cell
     };
 
     void note(const char* what) {
@@ -76,50 +43,6 @@ public:
     }
     QStringList steps;
 };
-
-// How a new game is asked for.
-enum class NewGameBy { MenuNew, FaceRelease, SameLevel, OtherLevel, CustomOk };
-
-} // namespace
-
-Q_DECLARE_METATYPE(NewGameBy)
-
-namespace {
-
-void startNewGame(ScriptedProgram& game, NewGameBy by) {
-    switch (by) {
-    case NewGameBy::MenuNew:
-        game.program.controls.mnuNew_Click();
-        break;
-    case NewGameBy::FaceRelease:
-        game.clickAt(game.faceRect().center(), Qt::LeftButton);
-        break;
-    case NewGameBy::SameLevel:
-        game.program.controls.mnuGame_Click(game.puzzle().module.level);
-        break;
-    case NewGameBy::OtherLevel:
-        game.program.controls.mnuGame_Click(game.puzzle().module.level == 4 ? 2 : 4);
-        break;
-    case NewGameBy::CustomOk: {
-        game.program.controls.mnuGame_Click(5);
-        Form2* dialog = game.program.controls.form2();
-        QVERIFY(dialog != nullptr);
-        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"));
-        QVERIFY(ok != nullptr);
-        ok->click();
-        break;
-    }
-    }
-}
-
-void addNewGameRows() {
-    QTest::addColumn<NewGameBy>("by");
-    QTest::newRow("New Game") << NewGameBy::MenuNew;
-    QTest::newRow("face release") << NewGameBy::FaceRelease;
-    QTest::newRow("same level") << NewGameBy::SameLevel;
-    QTest::newRow("other level") << NewGameBy::OtherLevel;
-    QTest::newRow("custom OK") << NewGameBy::CustomOk;
-}
 
 } // namespace
 
@@ -137,35 +60,18 @@ private slots:
 
     void reportsBoxIndicesAndTheFace_data();
     void reportsBoxIndicesAndTheFace();
-    void releaseGoesToThePressedElement();
-    void eachButtonTrackedOnItsOwn();
-    void newBoardDropsPendingReleases();
     void faceShrinksOnItsFirstChange();
-    void digitsCatchClicksOnTheFace_data();
-    void digitsCatchClicksOnTheFace();
-
     void windowHasFixedSize();
-    void newGameRecentres_data();
-    void newGameRecentres();
 
     void ledPicturesOfValues_data();
     void ledPicturesOfValues();
-    void mineCounterFollowsFlags();
     void secondsHoldAt999();
-    void timerTicksOnlyWhileRunning();
-    void newGameRestartsSeconds_data();
-    void newGameRestartsSeconds();
-    void newGameStartsClean_data();
-    void newGameStartsClean();
     void startUpReseedsBeforeTheBoardIsBuilt_data();
     void startUpReseedsBeforeTheBoardIsBuilt();
 
     void pictureChangeRepaintsItsElement_data();
     void pictureChangeRepaintsItsElement();
     void tickRepaintsSecondsDigits();
-    void rightReleaseRepaintsCellFaceAndCounter();
-    void newGameRepaintsOnce_data();
-    void newGameRepaintsOnce();
 
     void rendersPictures();
     void rendersLaterDigitInFront();
@@ -438,64 +344,6 @@ void TestBoardWindow::reportsBoxIndicesAndTheFace() {
     }
 }
 
-// A release acts on the element its press began on, wherever the pointer is by then.
-void TestBoardWindow::releaseGoesToThePressedElement() {
-    ScriptedProgram game;
-    QVERIFY(game.start());
-    game.pressAt(game.boxRect(3).center(), Qt::RightButton);
-    game.releaseAt(game.boxRect(30).center(), Qt::RightButton);
-    QVERIFY(game.puzzle().flagmap[3]);
-    QVERIFY(!game.puzzle().flagmap[30]);
-    QCOMPARE(game.form1().boxPicture(3), 401);
-
-    // Off the face onto a cell still starts a new game; off a cell onto the face does not.
-    game.pressAt(game.boxRect(4).center(), Qt::LeftButton);
-    game.releaseAt(game.faceRect().center(), Qt::LeftButton);
-    QCOMPARE(game.starts, 1);
-    QCOMPARE(int(game.puzzle().markmap[4]), -1);
-    game.pressAt(game.faceRect().center(), Qt::MiddleButton);
-    game.releaseAt(game.boxRect(4).center(), Qt::MiddleButton);
-    QCOMPARE(game.starts, 2);
-    QVERIFY(!game.puzzle().flagmap[3]);
-}
-
-void TestBoardWindow::eachButtonTrackedOnItsOwn() {
-    ScriptedProgram game;
-    QVERIFY(game.start());
-    const QPoint a = game.boxRect(10).center();
-    const QPoint b = game.boxRect(27).center();
-    game.pressAt(a, Qt::LeftButton);
-    game.pressAt(b, Qt::RightButton);
-    game.releaseAt(b, Qt::LeftButton);
-    QCOMPARE(int(game.puzzle().markmap[10]), -1);
-    QCOMPARE(int(game.puzzle().markmap[27]), 0);
-    QVERIFY(!game.puzzle().flagmap[27]);
-    game.releaseAt(a, Qt::RightButton);
-    QVERIFY(game.puzzle().flagmap[27]);
-    QVERIFY(!game.puzzle().flagmap[10]);
-    QCOMPARE(game.mineDigits(), ledDigits(4));
-
-    // A release without a press of its own does nothing.
-    game.releaseAt(a, Qt::RightButton);
-    QVERIFY(!game.puzzle().flagmap[10]);
-    QCOMPARE(game.mineDigits(), ledDigits(4));
-}
-
-// Presses made on a board that a new game replaced lead nowhere.
-void TestBoardWindow::newBoardDropsPendingReleases() {
-    ScriptedProgram game;
-    QVERIFY(game.start());
-    game.pressAt(game.boxRect(5).center(), Qt::RightButton);
-    game.pressAt(game.faceRect().center(), Qt::LeftButton);
-    game.releaseAt(game.faceRect().center(), Qt::LeftButton);
-    QCOMPARE(game.starts, 2);
-    game.releaseAt(game.boxRect(5).center(), Qt::RightButton);
-    QVERIFY(!game.puzzle().flagmap[5]);
-    QCOMPARE(game.form1().boxPicture(5), 300 + game.puzzle().cluemap[5]);
-    QCOMPARE(game.mineDigits(), ledDigits(5));
-    QCOMPARE(game.face(), initialFacePicture);
-}
-
 void TestBoardWindow::faceShrinksOnItsFirstChange() {
     ScriptedProgram game;
     QVERIFY(game.start());
@@ -517,45 +365,6 @@ void TestBoardWindow::faceShrinksOnItsFirstChange() {
     game.program.controls.mnuNew_Click();
     QCOMPARE(game.face(), initialFacePicture);
     QCOMPARE(game.faceRect(), QRect(63, 15, 26, 26));
-}
-
-void TestBoardWindow::digitsCatchClicksOnTheFace_data() {
-    QTest::addColumn<int>("across");
-    QTest::addColumn<QPoint>("at");
-    QTest::addColumn<int>("digit"); // 1..6 for Box(N + digit), 0 for the face
-
-    QTest::newRow("7 columns, seconds digit over the face's right edge")
-        << 7 << QPoint(80, 20) << 4;
-    QTest::newRow("7 columns, face beside the digit") << 7 << QPoint(70, 20) << 0;
-    QTest::newRow("7 columns, face above the digit") << 7 << QPoint(80, 16) << 0;
-    QTest::newRow("5 columns, third mine digit") << 5 << QPoint(45, 30) << 3;
-    QTest::newRow("5 columns, first seconds digit over the third mine digit")
-        << 5 << QPoint(50, 30) << 4;
-    QTest::newRow("5 columns, second seconds digit") << 5 << QPoint(62, 30) << 5;
-    QTest::newRow("5 columns, face between two mine digits") << 5 << QPoint(42, 30) << 0;
-    QTest::newRow("5 columns, face below the digits") << 5 << QPoint(50, 39) << 0;
-    QTest::newRow("8 columns, face") << 8 << QPoint(80, 20) << 0;
-}
-
-// On narrow boards the digits lie over the face: a click there is a digit's, and does nothing.
-void TestBoardWindow::digitsCatchClicksOnTheFace() {
-    QFETCH(int, across);
-    QFETCH(QPoint, at);
-    QFETCH(int, digit);
-    ScriptedProgram game;
-    game.setCustom(across, 2, 2);
-    QVERIFY(game.start());
-    const int n = game.cells();
-    const int hit = game.view().elementAt(at);
-    QCOMPARE(hit, digit == 0 ? game.form1().smilePosition() : game.form1().boxPosition(n + digit));
-
-    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
-        game.pressAt(at, button);
-        QCOMPARE(game.face(), digit == 0 ? 102 : initialFacePicture);
-        game.releaseAt(at, button);
-        QCOMPARE(game.starts, digit == 0 ? 2 : 1);
-        game.starts = 1;
-    }
 }
 
 void TestBoardWindow::windowHasFixedSize() {
@@ -581,36 +390,6 @@ void TestBoardWindow::windowHasFixedSize() {
     QCOMPARE(window.maximumSize(), beginner);
 }
 
-void TestBoardWindow::newGameRecentres_data() {
-    addNewGameRows();
-}
-
-void TestBoardWindow::newGameRecentres() {
-    QFETCH(NewGameBy, by);
-    ScriptedProgram game;
-    QVERIFY(game.start());
-    QMainWindow& window = game.form1();
-    const QRect screen = window.screen()->availableGeometry();
-    const auto centredOn = [&window](QPoint middle) {
-        const QPoint off = window.frameGeometry().center() - middle;
-        return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
-    };
-    QVERIFY(centredOn(screen.center()));
-
-    window.move(screen.topLeft() + QPoint(7, 9));
-    QCoreApplication::processEvents();
-    QVERIFY(!centredOn(screen.center()));
-
-    startNewGame(game, by);
-    QCOMPARE(game.starts, 2);
-    QCoreApplication::processEvents();
-    QVERIFY2(centredOn(screen.center()), qPrintable(QStringLiteral("window at %1,%2 %3x%4")
-                                                        .arg(window.frameGeometry().x())
-                                                        .arg(window.frameGeometry().y())
-                                                        .arg(window.frameGeometry().width())
-                                                        .arg(window.frameGeometry().height())));
-}
-
 void TestBoardWindow::ledPicturesOfValues_data() {
     QTest::addColumn<int>("value");
     QTest::addColumn<QList<int>>("pictures");
@@ -631,32 +410,6 @@ void TestBoardWindow::ledPicturesOfValues() {
     QCOMPARE((QList<int>{got[0], got[1], got[2]}), pictures);
 }
 
-void TestBoardWindow::mineCounterFollowsFlags() {
-    ScriptedProgram game;
-    QVERIFY(game.start());
-    game.program.controls.mnuGame_Click(3);
-    QCOMPARE(game.cells(), 256);
-    QCOMPARE(game.mineDigits(), ledDigits(45));
-    QCOMPARE(game.secondsDigits(), ledDigits(0));
-
-    game.click(100, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), ledDigits(44));
-    game.click(100, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), ledDigits(45));
-
-    // Flags on the last 45 cells; the mines are placed elsewhere or not, the count is what it is.
-    for (int cell = 212; cell <= 256; ++cell)
-        game.click(cell, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), ledDigits(0));
-    game.click(1, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), (std::array{210, 200, 201}));
-    game.click(2, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), (std::array{210, 200, 202}));
-    // A left release takes a flag off and counts it back.
-    game.click(2, Qt::LeftButton);
-    QCOMPARE(game.mineDigits(), (std::array{210, 200, 201}));
-}
-
 void TestBoardWindow::secondsHoldAt999() {
     ScriptedProgram game;
     QVERIFY(game.start());
@@ -673,65 +426,6 @@ void TestBoardWindow::secondsHoldAt999() {
         QCOMPARE(int(game.puzzle().seconds), std::min(after, 999));
     }
     QCOMPARE(game.mineDigits(), ledDigits(5));
-}
-
-void TestBoardWindow::timerTicksOnlyWhileRunning() {
-    // Mines on cells 3, 17, 22, 30 and 38 of the Beginner board.
-    ScriptedProgram game;
-    for (const int mine : {3, 17, 22, 30, 38})
-        game.random.add(ScriptedRandom::drawFor(mine, 40));
-    QTimer& second = game.form1().Second();
-    QCOMPARE(second.interval(), 1000);
-    QVERIFY(!second.isSingleShot());
-    QVERIFY(!second.isActive());
-    QVERIFY(game.start());
-    QVERIFY(second.isActive());
-
-    deliverTick(second);
-    deliverTick(second);
-    QCOMPARE(int(game.puzzle().seconds), 2);
-    QCOMPARE(game.secondsDigits(), ledDigits(2));
-
-    // Solving stops the clock where it stands.
-    for (const int mine : {3, 17, 22, 30, 38})
-        game.click(mine, Qt::RightButton);
-    QCOMPARE(game.messages.size(), 1U);
-    QCOMPARE(game.messages[0].title, solvedTitle);
-    QVERIFY(!second.isActive());
-    QCOMPARE(game.secondsDigits(), ledDigits(2));
-
-    game.program.controls.mnuNew_Click();
-    QVERIFY(second.isActive());
-    deliverTick(second);
-    QCOMPARE(game.secondsDigits(), ledDigits(1));
-
-    // Custom... stops it too, before the dialog is answered.
-    game.program.controls.mnuGame_Click(5);
-    QVERIFY(!second.isActive());
-    QCOMPARE(game.secondsDigits(), ledDigits(1));
-    game.program.controls.mnuGame_Click(1);
-    QVERIFY(second.isActive());
-}
-
-void TestBoardWindow::newGameRestartsSeconds_data() {
-    addNewGameRows();
-}
-
-void TestBoardWindow::newGameRestartsSeconds() {
-    QFETCH(NewGameBy, by);
-    ScriptedProgram game;
-    QVERIFY(game.start());
-    for (int i = 0; i < 42; ++i)
-        game.form1().Second_Timer();
-    QCOMPARE(game.secondsDigits(), ledDigits(42));
-
-    startNewGame(game, by);
-    QCOMPARE(game.starts, 2);
-    QCOMPARE(int(game.puzzle().seconds), 0);
-    QCOMPARE(game.secondsDigits(), ledDigits(0));
-    QVERIFY(game.form1().Second().isActive());
-    deliverTick(game.form1().Second());
-    QCOMPARE(game.secondsDigits(), ledDigits(1));
 }
 
 void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt_data() {
@@ -759,51 +453,6 @@ void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt() {
         expected << eachStartUp;
     }
     QCOMPARE(log.steps, expected);
-}
-
-void TestBoardWindow::newGameStartsClean_data() {
-    QTest::addColumn<int>("level");
-    QTest::addColumn<NewGameBy>("by");
-    QTest::newRow("Beginner, New Game") << 1 << NewGameBy::MenuNew;
-    QTest::newRow("Beginner, face") << 1 << NewGameBy::FaceRelease;
-    QTest::newRow("Beginner, custom OK") << 1 << NewGameBy::CustomOk;
-    QTest::newRow("Beginner, to Master") << 1 << NewGameBy::OtherLevel;
-    QTest::newRow("Master, to Intermediate") << 4 << NewGameBy::OtherLevel;
-}
-
-void TestBoardWindow::newGameStartsClean() {
-    QFETCH(int, level);
-    QFETCH(NewGameBy, by);
-    ScriptedProgram game;
-    game.puzzle().module.level = static_cast<std::int16_t>(level);
-    QVERIFY(game.start());
-
-    // Flags, highlights, a highlighted flag, then Show's marks over the lot.
-    for (const int cell : {1, 2, 9, 20, 33})
-        game.click(cell, Qt::RightButton);
-    for (const int cell : {5, 6, 9, 40})
-        game.click(cell, Qt::LeftButton);
-    game.click(40, Qt::RightButton);
-    game.program.controls.mnuShow_Click();
-    int marked = 0;
-    for (int cell = 1; cell <= game.cells(); ++cell) {
-        const int picture = game.form1().boxPicture(cell);
-        marked += picture == 402 || picture == 404 ? 1 : 0;
-    }
-    QVERIFY(marked > 0);
-
-    startNewGame(game, by);
-    QCOMPARE(game.starts, 2);
-    const Puzzle& puzzle = game.puzzle();
-    for (int cell = 1; cell <= game.cells(); ++cell) {
-        const auto slot = static_cast<std::size_t>(cell);
-        QCOMPARE(game.form1().boxPicture(cell), 300 + puzzle.cluemap[slot]);
-        QVERIFY(!puzzle.flagmap[slot]);
-        QCOMPARE(int(puzzle.markmap[slot]), 0);
-    }
-    const int mines = puzzle.module.minecount;
-    QCOMPARE(game.mineDigits(), ledDigits(mines));
-    QCOMPARE(game.face(), initialFacePicture);
 }
 
 void TestBoardWindow::pictureChangeRepaintsItsElement_data() {
@@ -859,46 +508,6 @@ void TestBoardWindow::tickRepaintsSecondsDigits() {
         QVERIFY2((recorder.painted - seconds).isEmpty(), qPrintable(QString::number(tick)));
         QVERIFY((QRegion(game.boxRect(46)) - recorder.painted).isEmpty());
     }
-}
-
-void TestBoardWindow::rightReleaseRepaintsCellFaceAndCounter() {
-    ScriptedProgram game;
-    QVERIFY(game.start());
-    QRegion allowed = QRegion(game.boxRect(21)) + game.faceRect();
-    for (int i = 41; i <= 43; ++i)
-        allowed += game.boxRect(i);
-    PaintRecorder recorder(game.view());
-    QCoreApplication::processEvents();
-
-    for (int round = 0; round < 2; ++round) {
-        game.pressAt(game.boxRect(21).center(), Qt::RightButton);
-        QCoreApplication::processEvents();
-        recorder.clear();
-        game.releaseAt(game.boxRect(21).center(), Qt::RightButton);
-        QCoreApplication::processEvents();
-        QVERIFY((QRegion(game.boxRect(21)) - recorder.painted).isEmpty());
-        QVERIFY((QRegion(game.boxRect(43)) - recorder.painted).isEmpty());
-        QVERIFY((recorder.painted - allowed).isEmpty());
-    }
-}
-
-void TestBoardWindow::newGameRepaintsOnce_data() {
-    addNewGameRows();
-}
-
-// A new board is painted whole, in one go, however it was asked for.
-void TestBoardWindow::newGameRepaintsOnce() {
-    QFETCH(NewGameBy, by);
-    ScriptedProgram game;
-    QVERIFY(game.start());
-    PaintRecorder recorder(game.view());
-    QCoreApplication::processEvents();
-    recorder.clear();
-
-    startNewGame(game, by);
-    QCoreApplication::processEvents();
-    QCOMPARE(recorder.paints, 1);
-    QCOMPARE(recorder.painted, QRegion(game.view().rect()));
 }
 
 // The rendered window shows each element's own picture, pixel for pixel.

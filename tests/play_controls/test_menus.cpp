@@ -1,6 +1,7 @@
 // Tests of the Game and Help menus: the tree, the check marks, the shortcuts, every command and
 // how they meet the Custom Field dialog and the end of the program.
 #include "tests/support/messages.h"
+#include "tests/support/paint_recorder.h"
 #include "tests/support/scripted_program.h"
 
 #include "puzzle/levels.h"
@@ -13,9 +14,12 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QWindow>
 
 #include <functional>
@@ -135,6 +139,57 @@ bool endsTheProgram(const std::function<void()>& command) {
     return !stuck && code == 0 && aboutToQuit.size() == 1;
 }
 
+// One tick of the Second timer as the event loop would deliver it; only a running timer has one.
+void deliverTick(QTimer& timer) {
+    QVERIFY(timer.isActive());
+    QTimerEvent tick(timer.timerId());
+    QCoreApplication::sendEvent(&timer, &tick);
+}
+
+// How a new game is asked for.
+enum class NewGameBy { MenuNew, FaceRelease, SameLevel, OtherLevel, CustomOk };
+
+} // namespace
+
+Q_DECLARE_METATYPE(NewGameBy)
+
+namespace {
+
+void startNewGame(ScriptedProgram& game, NewGameBy by) {
+    switch (by) {
+    case NewGameBy::MenuNew:
+        game.program.controls.mnuNew_Click();
+        break;
+    case NewGameBy::FaceRelease:
+        game.clickAt(game.faceRect().center(), Qt::LeftButton);
+        break;
+    case NewGameBy::SameLevel:
+        game.program.controls.mnuGame_Click(game.puzzle().module.level);
+        break;
+    case NewGameBy::OtherLevel:
+        game.program.controls.mnuGame_Click(game.puzzle().module.level == 4 ? 2 : 4);
+        break;
+    case NewGameBy::CustomOk: {
+        game.program.controls.mnuGame_Click(5);
+        Form2* dialog = game.program.controls.form2();
+        QVERIFY(dialog != nullptr);
+        auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"));
+        QVERIFY(ok != nullptr);
+        ok->click();
+        break;
+    }
+    }
+}
+
+void addNewGameRows() {
+    QTest::addColumn<NewGameBy>("by");
+    QTest::newRow("New Game") << NewGameBy::MenuNew;
+    QTest::newRow("face release") << NewGameBy::FaceRelease;
+    QTest::newRow("same level") << NewGameBy::SameLevel;
+    QTest::newRow("other level") << NewGameBy::OtherLevel;
+    QTest::newRow("custom OK") << NewGameBy::CustomOk;
+}
+
 } // namespace
 
 class MenusTest : public QObject {
@@ -148,6 +203,15 @@ private slots:
     void levelEntriesStartTheirLevel_data();
     void levelEntriesStartTheirLevel();
     void newGameAfterASolve();
+    void newGameRestartsSeconds_data();
+    void newGameRestartsSeconds();
+    void newGameStartsClean_data();
+    void newGameStartsClean();
+    void newGameRecentres_data();
+    void newGameRecentres();
+    void newGameRepaintsOnce_data();
+    void newGameRepaintsOnce();
+    void theClockRunsUntilASolveOrCustom();
     void newGameAfterAnAbandonedCustom_data();
     void newGameAfterAnAbandonedCustom();
     void customStopsTheClockAndStartsNoGame();
@@ -364,6 +428,159 @@ void MenusTest::newGameAfterASolve() {
     VERIFY_FRESH_GAME(game, 8, 5, 5);
     QCOMPARE(game.mines(), secondBoard);
     QCOMPARE(checkedLevels(game), QList<int>{1});
+}
+
+void MenusTest::newGameRestartsSeconds_data() {
+    addNewGameRows();
+}
+
+void MenusTest::newGameRestartsSeconds() {
+    QFETCH(NewGameBy, by);
+    ScriptedProgram game;
+    QVERIFY(game.start());
+    for (int i = 0; i < 42; ++i)
+        game.form1().Second_Timer();
+    QCOMPARE(game.secondsDigits(), ledDigits(42));
+
+    startNewGame(game, by);
+    QCOMPARE(game.starts, 2);
+    QCOMPARE(int(game.puzzle().seconds), 0);
+    QCOMPARE(game.secondsDigits(), ledDigits(0));
+    QVERIFY(game.form1().Second().isActive());
+    deliverTick(game.form1().Second());
+    QCOMPARE(game.secondsDigits(), ledDigits(1));
+}
+
+void MenusTest::newGameStartsClean_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<NewGameBy>("by");
+    QTest::newRow("Beginner, New Game") << 1 << NewGameBy::MenuNew;
+    QTest::newRow("Beginner, face") << 1 << NewGameBy::FaceRelease;
+    QTest::newRow("Beginner, custom OK") << 1 << NewGameBy::CustomOk;
+    QTest::newRow("Beginner, to Master") << 1 << NewGameBy::OtherLevel;
+    QTest::newRow("Master, to Intermediate") << 4 << NewGameBy::OtherLevel;
+}
+
+void MenusTest::newGameStartsClean() {
+    QFETCH(int, level);
+    QFETCH(NewGameBy, by);
+    ScriptedProgram game;
+    game.puzzle().module.level = static_cast<std::int16_t>(level);
+    QVERIFY(game.start());
+
+    // Flags, highlights, a highlighted flag, then Show's marks over the lot.
+    for (const int cell : {1, 2, 9, 20, 33})
+        game.click(cell, Qt::RightButton);
+    for (const int cell : {5, 6, 9, 40})
+        game.click(cell, Qt::LeftButton);
+    game.click(40, Qt::RightButton);
+    game.program.controls.mnuShow_Click();
+    int marked = 0;
+    for (int cell = 1; cell <= game.cells(); ++cell) {
+        const int picture = game.form1().boxPicture(cell);
+        marked += picture == 402 || picture == 404 ? 1 : 0;
+    }
+    QVERIFY(marked > 0);
+
+    startNewGame(game, by);
+    QCOMPARE(game.starts, 2);
+    const Puzzle& puzzle = game.puzzle();
+    for (int cell = 1; cell <= game.cells(); ++cell) {
+        const auto slot = static_cast<std::size_t>(cell);
+        QCOMPARE(game.form1().boxPicture(cell), 300 + puzzle.cluemap[slot]);
+        QVERIFY(!puzzle.flagmap[slot]);
+        QCOMPARE(int(puzzle.markmap[slot]), 0);
+    }
+    const int mines = puzzle.module.minecount;
+    QCOMPARE(game.mineDigits(), ledDigits(mines));
+    QCOMPARE(game.face(), initialFacePicture);
+}
+
+void MenusTest::newGameRecentres_data() {
+    addNewGameRows();
+}
+
+void MenusTest::newGameRecentres() {
+    QFETCH(NewGameBy, by);
+    ScriptedProgram game;
+    QVERIFY(game.start());
+    QMainWindow& window = game.form1();
+    const QRect screen = window.screen()->availableGeometry();
+    const auto centredOn = [&window](QPoint middle) {
+        const QPoint off = window.frameGeometry().center() - middle;
+        return std::abs(off.x()) <= 1 && std::abs(off.y()) <= 1;
+    };
+    QVERIFY(centredOn(screen.center()));
+
+    window.move(screen.topLeft() + QPoint(7, 9));
+    QCoreApplication::processEvents();
+    QVERIFY(!centredOn(screen.center()));
+
+    startNewGame(game, by);
+    QCOMPARE(game.starts, 2);
+    QCoreApplication::processEvents();
+    QVERIFY2(centredOn(screen.center()), qPrintable(QStringLiteral("window at %1,%2 %3x%4")
+                                                        .arg(window.frameGeometry().x())
+                                                        .arg(window.frameGeometry().y())
+                                                        .arg(window.frameGeometry().width())
+                                                        .arg(window.frameGeometry().height())));
+}
+
+void MenusTest::newGameRepaintsOnce_data() {
+    addNewGameRows();
+}
+
+// A new board is painted whole, in one go, however it was asked for.
+void MenusTest::newGameRepaintsOnce() {
+    QFETCH(NewGameBy, by);
+    ScriptedProgram game;
+    QVERIFY(game.start());
+    PaintRecorder recorder(game.view());
+    QCoreApplication::processEvents();
+    recorder.clear();
+
+    startNewGame(game, by);
+    QCoreApplication::processEvents();
+    QCOMPARE(recorder.paints, 1);
+    QCOMPARE(recorder.painted, QRegion(game.view().rect()));
+}
+
+void MenusTest::theClockRunsUntilASolveOrCustom() {
+    // Mines on cells 3, 17, 22, 30 and 38 of the Beginner board.
+    ScriptedProgram game;
+    for (const int mine : {3, 17, 22, 30, 38})
+        game.random.add(ScriptedRandom::drawFor(mine, 40));
+    QTimer& second = game.form1().Second();
+    QCOMPARE(second.interval(), 1000);
+    QVERIFY(!second.isSingleShot());
+    QVERIFY(!second.isActive());
+    QVERIFY(game.start());
+    QVERIFY(second.isActive());
+
+    deliverTick(second);
+    deliverTick(second);
+    QCOMPARE(int(game.puzzle().seconds), 2);
+    QCOMPARE(game.secondsDigits(), ledDigits(2));
+
+    // Solving stops the clock where it stands.
+    for (const int mine : {3, 17, 22, 30, 38})
+        game.click(mine, Qt::RightButton);
+    QCOMPARE(game.messages.size(), 1U);
+    QCOMPARE(game.messages[0].title, solvedTitle);
+    QVERIFY(!second.isActive());
+    QCOMPARE(game.secondsDigits(), ledDigits(2));
+
+    game.program.controls.mnuNew_Click();
+    QVERIFY(second.isActive());
+    deliverTick(second);
+    QCOMPARE(game.secondsDigits(), ledDigits(1));
+
+    // Custom... stops it too, before the dialog is answered.
+    game.program.controls.mnuGame_Click(5);
+    QVERIFY(!second.isActive());
+    QCOMPARE(game.secondsDigits(), ledDigits(1));
+    game.program.controls.mnuGame_Click(1);
+    QVERIFY(second.isActive());
 }
 
 void MenusTest::newGameAfterAnAbandonedCustom_data() {

@@ -1,8 +1,12 @@
-// Tests of the cells, the face button, the solved message and Show, with real mouse events.
+// Tests of the cells, the face button, the counter, the solved message and Show, with real
+// mouse events.
 #include "tests/support/messages.h"
+#include "tests/support/paint_recorder.h"
 #include "tests/support/scripted_program.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QRegion>
 #include <QTest>
 
 using namespace fusefield;
@@ -62,7 +66,11 @@ private slots:
     void doubleClickIsTwoClicks();
     void ledDigitsIgnoreTheMouse_data();
     void ledDigitsIgnoreTheMouse();
+    void digitsCatchClicksOnTheFace_data();
+    void digitsCatchClicksOnTheFace();
+    void mineCounterFollowsFlags();
     void counterGoesBelowZero();
+    void rightReleaseRepaintsCellFaceAndCounter();
 
     void solvedAtTheLastMineFlag();
     void lastWrongFlagRemoved_data();
@@ -71,6 +79,7 @@ private slots:
 
     void faceStartsANewGame_data();
     void faceStartsANewGame();
+    void newBoardDropsPendingReleases();
 
     void showBeforeAnyFlagRevealsEveryMine();
     void showAfterASolveChangesNothing();
@@ -165,15 +174,22 @@ void PlayControlsTest::cellRelease() {
 }
 
 void PlayControlsTest::releaseElsewhereActsOnThePressedCell_data() {
+    QTest::addColumn<int>("button");
     QTest::addColumn<QString>("where");
-    QTest::newRow("another cell") << "cell";
-    QTest::newRow("the face") << "face";
-    QTest::newRow("an LED digit") << "digit";
-    QTest::newRow("the frame") << "frame";
-    QTest::newRow("outside the window") << "outside";
+    for (const auto& [name, button] :
+         {std::pair{"right", Qt::RightButton}, std::pair{"left", Qt::LeftButton}}) {
+        QTest::addRow("%s, on another cell", name) << int(button) << "cell";
+        QTest::addRow("%s, on the face", name) << int(button) << "face";
+        QTest::addRow("%s, on an LED digit", name) << int(button) << "digit";
+        QTest::addRow("%s, on the frame", name) << int(button) << "frame";
+        QTest::addRow("%s, outside the window", name) << int(button) << "outside";
+    }
 }
 
+// A release acts on the cell its press began on, wherever the pointer is by then; released on
+// the face it starts no game.
 void PlayControlsTest::releaseElsewhereActsOnThePressedCell() {
+    QFETCH(int, button);
     QFETCH(QString, where);
     ScriptedProgram game(firstBoard);
     const int pressed = game.cell(safeX, safeY);
@@ -190,13 +206,17 @@ void PlayControlsTest::releaseElsewhereActsOnThePressedCell() {
     else
         point = QPoint(-20, game.view().height() + 20);
 
-    game.press(pressed, Qt::RightButton);
-    game.releaseAt(point, Qt::RightButton);
-    QVERIFY(flagged(game, pressed));
-    QCOMPARE(game.looks(),
-             withCell(replaced(firstBoard, u'*', u'.'), game.across(), safeX, safeY, u'F'));
-    QCOMPARE(game.minecount(), 4);
+    const auto b = static_cast<Qt::MouseButton>(button);
+    const bool right = b == Qt::RightButton;
+    game.press(pressed, b);
+    game.releaseAt(point, b);
+    QCOMPARE(flagged(game, pressed), right);
+    QCOMPARE(highlighted(game, pressed), !right);
+    QCOMPARE(game.looks(), withCell(replaced(firstBoard, u'*', u'.'), game.across(), safeX, safeY,
+                                    right ? u'F' : u'y'));
+    QCOMPARE(game.minecount(), right ? 4 : 5);
     QCOMPARE(game.face(), picture::smile);
+    QCOMPARE(game.starts, 1);
     QCOMPARE(game.mines(), firstBoard); // no new game
 }
 
@@ -249,6 +269,14 @@ void PlayControlsTest::eachButtonKeepsItsOwnCell() {
     expected = withCell(expected, game.across(), 1, 0, u'y');
     expected = withCell(expected, game.across(), 3, 2, u'F');
     QCOMPARE(game.looks(), expected);
+    QCOMPARE(game.minecount(), 4);
+    QCOMPARE(game.mineDigits(), ledDigits(4));
+
+    // A release without a press of its own does nothing.
+    game.release(a, Qt::RightButton);
+    QCOMPARE(game.looks(), expected);
+    QCOMPARE(game.minecount(), 4);
+    QCOMPARE(game.mineDigits(), ledDigits(4));
 }
 
 void PlayControlsTest::doubleClickIsTwoClicks() {
@@ -319,6 +347,72 @@ void PlayControlsTest::ledDigitsIgnoreTheMouse() {
     QCOMPARE(game.messages.size(), messages);
 }
 
+void PlayControlsTest::digitsCatchClicksOnTheFace_data() {
+    QTest::addColumn<int>("across");
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<int>("digit"); // 1..6 for Box(N + digit), 0 for the face
+
+    QTest::newRow("7 columns, seconds digit over the face's right edge")
+        << 7 << QPoint(80, 20) << 4;
+    QTest::newRow("7 columns, face beside the digit") << 7 << QPoint(70, 20) << 0;
+    QTest::newRow("7 columns, face above the digit") << 7 << QPoint(80, 16) << 0;
+    QTest::newRow("5 columns, third mine digit") << 5 << QPoint(45, 30) << 3;
+    QTest::newRow("5 columns, first seconds digit over the third mine digit")
+        << 5 << QPoint(50, 30) << 4;
+    QTest::newRow("5 columns, second seconds digit") << 5 << QPoint(62, 30) << 5;
+    QTest::newRow("5 columns, face between two mine digits") << 5 << QPoint(42, 30) << 0;
+    QTest::newRow("5 columns, face below the digits") << 5 << QPoint(50, 39) << 0;
+    QTest::newRow("8 columns, face") << 8 << QPoint(80, 20) << 0;
+}
+
+// On narrow boards the digits lie over the face: a click there is a digit's, and does nothing.
+void PlayControlsTest::digitsCatchClicksOnTheFace() {
+    QFETCH(int, across);
+    QFETCH(QPoint, at);
+    QFETCH(int, digit);
+    ScriptedProgram game;
+    game.setCustom(across, 2, 2);
+    QVERIFY(game.start());
+    const int n = game.cells();
+    const int hit = game.view().elementAt(at);
+    QCOMPARE(hit, digit == 0 ? game.position(QStringLiteral("Smile"))
+                             : game.position(QStringLiteral("Box"), n + digit));
+
+    for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        game.pressAt(at, button);
+        QCOMPARE(game.face(), digit == 0 ? picture::smilePressed : initialFacePicture);
+        game.releaseAt(at, button);
+        QCOMPARE(game.starts, digit == 0 ? 2 : 1);
+        game.starts = 1;
+    }
+}
+
+void PlayControlsTest::mineCounterFollowsFlags() {
+    ScriptedProgram game;
+    QVERIFY(game.start());
+    game.program.controls.mnuGame_Click(3);
+    QCOMPARE(game.cells(), 256);
+    QCOMPARE(game.mineDigits(), ledDigits(45));
+    QCOMPARE(game.secondsDigits(), ledDigits(0));
+
+    game.click(100, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), ledDigits(44));
+    game.click(100, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), ledDigits(45));
+
+    // Flags on the last 45 cells; the mines are placed elsewhere or not, the count is what it is.
+    for (int cell = 212; cell <= 256; ++cell)
+        game.click(cell, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), ledDigits(0));
+    game.click(1, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), (std::array{210, 200, 201}));
+    game.click(2, Qt::RightButton);
+    QCOMPARE(game.mineDigits(), (std::array{210, 200, 202}));
+    // A left release takes a flag off and counts it back.
+    game.click(2, Qt::LeftButton);
+    QCOMPARE(game.mineDigits(), (std::array{210, 200, 201}));
+}
+
 void PlayControlsTest::counterGoesBelowZero() {
     ScriptedProgram game(firstBoard);
     for (int x = 0; x < 7; ++x)
@@ -328,6 +422,27 @@ void PlayControlsTest::counterGoesBelowZero() {
     game.click(game.cell(0, 2), Qt::LeftButton);
     QCOMPARE(game.minecount(), -1);
     QCOMPARE(game.mineDigits(), (std::array{picture::minus, picture::digit0, picture::digit0 + 1}));
+}
+
+void PlayControlsTest::rightReleaseRepaintsCellFaceAndCounter() {
+    ScriptedProgram game;
+    QVERIFY(game.start());
+    QRegion allowed = QRegion(game.boxRect(21)) + game.faceRect();
+    for (int i = 41; i <= 43; ++i)
+        allowed += game.boxRect(i);
+    PaintRecorder recorder(game.view());
+    QCoreApplication::processEvents();
+
+    for (int round = 0; round < 2; ++round) {
+        game.pressAt(game.boxRect(21).center(), Qt::RightButton);
+        QCoreApplication::processEvents();
+        recorder.clear();
+        game.releaseAt(game.boxRect(21).center(), Qt::RightButton);
+        QCoreApplication::processEvents();
+        QVERIFY((QRegion(game.boxRect(21)) - recorder.painted).isEmpty());
+        QVERIFY((QRegion(game.boxRect(43)) - recorder.painted).isEmpty());
+        QVERIFY((recorder.painted - allowed).isEmpty());
+    }
 }
 
 void PlayControlsTest::solvedAtTheLastMineFlag() {
@@ -455,6 +570,21 @@ void PlayControlsTest::faceStartsANewGame() {
     QCOMPARE(game.mineDigits(), ledDigits(5));
     QCOMPARE(game.face(), initialFacePicture);
     QCOMPARE(game.messages.size(), 1U);
+}
+
+// Presses made on a board that a new game replaced lead nowhere.
+void PlayControlsTest::newBoardDropsPendingReleases() {
+    ScriptedProgram game;
+    QVERIFY(game.start());
+    game.pressAt(game.boxRect(5).center(), Qt::RightButton);
+    game.pressAt(game.faceRect().center(), Qt::LeftButton);
+    game.releaseAt(game.faceRect().center(), Qt::LeftButton);
+    QCOMPARE(game.starts, 2);
+    game.releaseAt(game.boxRect(5).center(), Qt::RightButton);
+    QVERIFY(!game.puzzle().flagmap[5]);
+    QCOMPARE(game.form1().boxPicture(5), 300 + game.puzzle().cluemap[5]);
+    QCOMPARE(game.mineDigits(), ledDigits(5));
+    QCOMPARE(game.face(), initialFacePicture);
 }
 
 void PlayControlsTest::showBeforeAnyFlagRevealsEveryMine() {
