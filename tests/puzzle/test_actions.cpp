@@ -2,6 +2,7 @@
 #include "puzzle/cell_look.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/random_source.h"
+#include "tests/support/scripted_random.h"
 
 #include <QList>
 #include <QString>
@@ -10,29 +11,20 @@
 
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
 
 using namespace fusefield;
+using namespace fusefield::testing;
 
 namespace {
-
-// The actions draw no random numbers; one that did would be a fault.
-class NoRandom final : public RandomSource {
-public:
-    void reseed() override {}
-    double next() override {
-        QTest::qFail("an action drew a random number", __FILE__, __LINE__);
-        throw std::runtime_error("random number drawn");
-    }
-};
 
 // Boards are ASCII, one character a cell and one line a row. Three boards describe a cell:
 // mines: '*' a mine, '.' none;
 // player: '.' plain, 'y' highlighted, 'f' flagged, 'F' flagged over a highlight;
 // marks: '.' none, 'm' a missed mine (402), 'x' a wrong flag (404).
+// The actions draw no random numbers: a board's script is empty, and a draw past it fails.
 class Board {
 public:
-    explicit Board(const QString& mines) : puzzle_(std::make_unique<NoRandom>()) {
+    explicit Board(const QString& mines) : Board(std::make_unique<ScriptedRandom>()) {
         const QStringList rows = mines.split(u'\n');
         puzzle_.module.across = int(rows.first().size());
         puzzle_.module.down = int(rows.size());
@@ -42,6 +34,12 @@ public:
         for (int n = 1; n <= puzzle_.cellCount(); ++n)
             puzzle_.cluemap[n] = n % 9;
     }
+    ~Board() {
+        if (random_.beyond() > 0)
+            QTest::qFail("an action drew a random number", __FILE__, __LINE__);
+    }
+    Board(const Board&) = delete;
+    Board& operator=(const Board&) = delete;
 
     Puzzle& puzzle() { return puzzle_; }
 
@@ -84,6 +82,9 @@ public:
     int index(int x, int y) const { return cellIndex(x, y, puzzle_.module.across); }
 
 private:
+    explicit Board(std::unique_ptr<ScriptedRandom> random)
+        : random_(*random), puzzle_(std::move(random)) {}
+
     template <typename F> void set(const QString& board, F&& f) {
         const QStringList rows = board.split(u'\n');
         QCOMPARE_EQ(int(rows.size()), puzzle_.module.down);
@@ -104,6 +105,7 @@ private:
         return rows.join(u'\n');
     }
 
+    ScriptedRandom& random_;
     Puzzle puzzle_;
 };
 
@@ -340,7 +342,9 @@ void TestActions::resetCells_data() {
 void TestActions::resetCells() {
     QFETCH(int, across);
     QFETCH(int, down);
-    Puzzle puzzle(std::make_unique<NoRandom>());
+    auto source = std::make_unique<ScriptedRandom>();
+    const ScriptedRandom& random = *source;
+    Puzzle puzzle(std::move(source));
     // What a larger earlier board left everywhere, slot 0 included.
     puzzle.flagmap.fill(true);
     puzzle.markmap.fill(-1);
@@ -360,6 +364,7 @@ void TestActions::resetCells() {
         if (onBoard)
             QCOMPARE(puzzle.cellPicture(n), 304);
     }
+    QVERIFY2(random.finished(), "a reset drew a random number");
 }
 
 QTEST_APPLESS_MAIN(TestActions)
