@@ -2,7 +2,7 @@
 #include "puzzle/cell_look.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/random_source.h"
-#include "tests/support/scripted_random.h"
+#include "tests/support/scripted_puzzle.h"
 
 #include <QList>
 #include <QString>
@@ -24,7 +24,7 @@ namespace {
 // The actions draw no random numbers: a board's script is empty, and a draw past it fails.
 class Board {
 public:
-    explicit Board(const QString& mines) : Board(std::make_unique<ScriptedRandom>()) {
+    explicit Board(const QString& mines) {
         const QStringList rows = mines.split(u'\n');
         puzzle_.module.across = int(rows.first().size());
         puzzle_.module.down = int(rows.size());
@@ -35,7 +35,7 @@ public:
             puzzle_.cluemap[n] = n % 9;
     }
     ~Board() {
-        if (random_.beyond() > 0)
+        if (scripted_.random.beyond() > 0)
             QTest::qFail("an action drew a random number", __FILE__, __LINE__);
     }
     Board(const Board&) = delete;
@@ -82,9 +82,6 @@ public:
     int index(int x, int y) const { return cellIndex(x, y, puzzle_.module.across); }
 
 private:
-    explicit Board(std::unique_ptr<ScriptedRandom> random)
-        : random_(*random), puzzle_(std::move(random)) {}
-
     template <typename F> void set(const QString& board, F&& f) {
         const QStringList rows = board.split(u'\n');
         QCOMPARE_EQ(int(rows.size()), puzzle_.module.down);
@@ -105,8 +102,8 @@ private:
         return rows.join(u'\n');
     }
 
-    ScriptedRandom& random_;
-    Puzzle puzzle_;
+    ScriptedPuzzle scripted_;
+    Puzzle& puzzle_ = scripted_.puzzle;
 };
 
 const QString wide = "*...*\n..*..\n....."; // 5 x 3
@@ -342,9 +339,8 @@ void TestActions::resetCells_data() {
 void TestActions::resetCells() {
     QFETCH(int, across);
     QFETCH(int, down);
-    auto source = std::make_unique<ScriptedRandom>();
-    const ScriptedRandom& random = *source;
-    Puzzle puzzle(std::move(source));
+    ScriptedPuzzle scripted;
+    Puzzle& puzzle = scripted.puzzle;
     // What a larger earlier board left everywhere, slot 0 included.
     puzzle.flagmap.fill(true);
     puzzle.markmap.fill(-1);
@@ -364,7 +360,7 @@ void TestActions::resetCells() {
         if (onBoard)
             QCOMPARE(puzzle.cellPicture(n), 304);
     }
-    QVERIFY2(random.finished(), "a reset drew a random number");
+    QVERIFY2(scripted.random.finished(), "a reset drew a random number");
 }
 
 QTEST_APPLESS_MAIN(TestActions)

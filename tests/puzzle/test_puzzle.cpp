@@ -2,7 +2,7 @@
 #include "puzzle/number_text.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/random_source.h"
-#include "tests/support/scripted_random.h"
+#include "tests/support/scripted_puzzle.h"
 #include "tests/support/seeded_random.h"
 
 #include <QList>
@@ -19,19 +19,6 @@ using namespace fusefield;
 using namespace fusefield::testing;
 
 namespace {
-
-// A puzzle that draws from a script the test keeps a handle on.
-struct Scripted {
-    explicit Scripted(QList<double> draws = {})
-        : Scripted(std::make_unique<ScriptedRandom>(std::move(draws))) {}
-
-    ScriptedRandom& random;
-    Puzzle puzzle;
-
-private:
-    explicit Scripted(std::unique_ptr<ScriptedRandom> source)
-        : random(*source), puzzle(std::move(source)) {}
-};
 
 // A generator other than the program's, so that the rules are tested apart from it.
 Puzzle seededPuzzle() {
@@ -443,7 +430,7 @@ void TestPuzzle::placement() {
     QFETCH(int, mines);
     QFETCH(QList<double>, draws);
     QFETCH(QString, picture);
-    Scripted scripted(draws);
+    ScriptedPuzzle scripted(draws);
     Puzzle& puzzle = scripted.puzzle;
     puzzle.module = {across, down, mines, 5};
     puzzle.mineset();
@@ -455,7 +442,7 @@ void TestPuzzle::placement() {
 void TestPuzzle::largestDrawPicksTheLastCell() {
     for (int across = 5; across <= maxAcross; ++across) {
         for (int down = 1; down <= maxDown; ++down) {
-            Scripted scripted({std::nextafter(1.0, 0.0)});
+            ScriptedPuzzle scripted({std::nextafter(1.0, 0.0)});
             Puzzle& puzzle = scripted.puzzle;
             puzzle.module = {across, down, 1, 5};
             puzzle.mineset();
@@ -468,7 +455,7 @@ void TestPuzzle::largestDrawPicksTheLastCell() {
 }
 
 void TestPuzzle::smallerBoardClearsOnlyItsOwnSlots() {
-    Scripted scripted({0.0});
+    ScriptedPuzzle scripted({0.0});
     Puzzle& puzzle = scripted.puzzle;
     puzzle.minemap.fill(true);
     puzzle.module = {8, 5, 1, 1};
@@ -527,7 +514,7 @@ void TestPuzzle::trueClues_data() {
 void TestPuzzle::trueClues() {
     QFETCH(QString, mines);
     QFETCH(QString, clues);
-    Scripted scripted(keepDraws(mines));
+    ScriptedPuzzle scripted(keepDraws(mines));
     Puzzle& puzzle = scripted.puzzle;
     puzzle.minemap.fill(true);
     placeMines(puzzle, mines);
@@ -556,7 +543,7 @@ void TestPuzzle::fakeClueBands() {
     QFETCH(QString, mines);
     QFETCH(double, r);
     QFETCH(int, clue);
-    Scripted scripted({r, 0.5, 0.5});
+    ScriptedPuzzle scripted({r, 0.5, 0.5});
     Puzzle& puzzle = scripted.puzzle;
     placeMines(puzzle, mines);
     puzzle.minecheck();
@@ -581,7 +568,7 @@ void TestPuzzle::fakeClues() {
     QFETCH(QString, mines);
     QFETCH(QList<double>, draws);
     QFETCH(QString, clues);
-    Scripted scripted(draws);
+    ScriptedPuzzle scripted(draws);
     Puzzle& puzzle = scripted.puzzle;
     placeMines(puzzle, mines);
     puzzle.minecheck();
@@ -601,7 +588,7 @@ void TestPuzzle::fakeCluesStayWithinZeroToEight() {
     QFETCH(int, leftover);
     QFETCH(double, r);
     QFETCH(QString, clues);
-    Scripted scripted(QList<double>(15, r));
+    ScriptedPuzzle scripted(QList<double>(15, r));
     Puzzle& puzzle = scripted.puzzle;
     puzzle.cluemap.fill(leftover);
     placeMines(puzzle, "*****\n*****\n*****");
@@ -625,7 +612,7 @@ void TestPuzzle::leftoversOfThePreviousGame() {
     QFETCH(QString, firstGame);
     QFETCH(QString, secondGame);
     QFETCH(QString, clues);
-    Scripted scripted;
+    ScriptedPuzzle scripted;
     Puzzle& puzzle = scripted.puzzle;
     if (!firstGame.isEmpty()) {
         scripted.random.add(keepDraws(firstGame));
@@ -651,7 +638,7 @@ void TestPuzzle::slotsAboveASmallerBoardOutliveIt() {
     const QString largeAgain = "......\n"
                                "*.....\n"
                                "*.....";
-    Scripted scripted;
+    ScriptedPuzzle scripted;
     Puzzle& puzzle = scripted.puzzle;
     for (const QString& game : {large, small}) {
         scripted.random.add(keepDraws(game));
