@@ -59,10 +59,10 @@ constexpr Run cornerRightRuns[] = {
     {3, "DDDDDDDDDDDD"},
 };
 
-// The black panel under three counter digits, sunk by a one-pixel edge whose two mixed
-// corners are silver.
 } // namespace
 
+// The black panel under three counter digits, sunk by a one-pixel edge whose two mixed
+// corners are silver.
 QImage panel() {
     constexpr int width = 41;
     constexpr int height = 25;
