@@ -86,7 +86,7 @@ void flagAllMines(ScriptedProgram& game) {
 }
 
 // What the close control of the window's frame does: the window system asks the window to
-// close. A window that destroys itself on closing is gone afterwards.
+// close. Whatever the close left queued for deletion is gone afterwards.
 void closeByFrame(QWidget& window) {
     QVERIFY(window.windowHandle());
     window.windowHandle()->close();
