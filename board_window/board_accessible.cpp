@@ -16,20 +16,26 @@ namespace {
 
 class BoardAccessible;
 
-// A part of the board that lives as long as the board's own interface.
-class PartAccessible : public QAccessibleInterface {
+// Something drawn on the board that is no widget of its own: no object behind it, no children
+// unless it says otherwise, and no text a tool may set.
+class DrawnAccessible : public QAccessibleInterface {
 public:
-    explicit PartAccessible(BoardAccessible& board) : board_(board) {}
-
-    bool isValid() const override;
     QObject* object() const override { return nullptr; }
-    QWindow* window() const override;
-    QAccessibleInterface* parent() const override;
     QAccessibleInterface* child(int) const override { return nullptr; }
     int childCount() const override { return 0; }
     int indexOfChild(const QAccessibleInterface*) const override { return -1; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     void setText(QAccessible::Text, const QString&) override {}
+};
+
+// A part of the board that lives as long as the board's own interface.
+class PartAccessible : public DrawnAccessible {
+public:
+    explicit PartAccessible(BoardAccessible& board) : board_(board) {}
+
+    bool isValid() const override;
+    QWindow* window() const override;
+    QAccessibleInterface* parent() const override;
 
 protected:
     Form1& form() const;
@@ -130,20 +136,14 @@ public:
 class TableAccessible;
 
 // One cell of the board, by its Box index; what it says follows the picture it shows.
-class CellAccessible final : public QAccessibleInterface, public QAccessibleTableCellInterface {
+class CellAccessible final : public DrawnAccessible, public QAccessibleTableCellInterface {
 public:
     CellAccessible(TableAccessible& table, int index) : table_(table), index_(index) {}
 
     bool isValid() const override;
-    QObject* object() const override { return nullptr; }
     QWindow* window() const override;
     QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface*) const override { return -1; }
-    QAccessibleInterface* childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override;
-    void setText(QAccessible::Text, const QString&) override {}
     QAccessible::Role role() const override { return QAccessible::Cell; }
     QAccessible::State state() const override;
     QRect rect() const override;
