@@ -20,9 +20,11 @@ std::string quoted(const QString& text) {
     QString shown = text.size() > 24 ? text.left(24) + QStringLiteral("...") : text;
     shown.replace(QLatin1Char('\n'), QStringLiteral("\\n"));
     shown.replace(QLatin1Char('\t'), QStringLiteral("\\t"));
-    std::string s = "'" + shown.toStdString() + "'";
+    // Appended piece by piece: GCC 12 at -O3 takes "literal" + std::string for an overlapping copy.
+    std::string s(1, '\'');
+    s.append(shown.toStdString()).append(1, '\'');
     if (text.size() > 24)
-        s += " (" + std::to_string(text.size()) + " chars)";
+        s.append(" (").append(std::to_string(text.size())).append(" chars)");
     return s;
 }
 

@@ -306,8 +306,10 @@ MonkeyReport Monkey::run() {
     long long event = 1;
     for (; event <= options_.events && findings_.clean(); ++event) {
         const Step step = events_.next();
-        recent_.push_back("#" + std::to_string(event) + " " +
-                          describe(step, board(), initialFace()));
+        std::string line(1, '#');
+        line.append(std::to_string(event)).append(1, ' ');
+        line.append(describe(step, board(), initialFace()));
+        recent_.push_back(std::move(line));
         if (recent_.size() > 12)
             recent_.pop_front();
         perform(step);
