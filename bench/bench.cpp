@@ -29,6 +29,7 @@
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fusefield::bench {
@@ -121,10 +122,16 @@ protected:
                 if (widget == &view_) {
                     viewRegion_ += region;
                 } else {
-                    std::string name = widget->metaObject()->className();
-                    if (!widget->objectName().isEmpty())
-                        name += " " + widget->objectName().toStdString();
-                    otherWidgets_.push_back(name + " " + describe(region));
+                    // Appended piece by piece: GCC 12 at -O3 takes `" " + std::string` for an
+                    // overlapping copy and warns (-Wrestrict).
+                    std::string entry = widget->metaObject()->className();
+                    if (!widget->objectName().isEmpty()) {
+                        entry += ' ';
+                        entry += widget->objectName().toStdString();
+                    }
+                    entry += ' ';
+                    entry += describe(region);
+                    otherWidgets_.push_back(std::move(entry));
                 }
             }
         }
