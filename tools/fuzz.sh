@@ -20,6 +20,7 @@ mkdir -p "$build/obj" "$build/artifacts"
 common=(-std=c++20 -g -O1 -fno-omit-frame-pointer -I"$root" -Wall -Wextra -Wpedantic)
 instrument=(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all)
 objects=()
+echo "fuzz: building the fuzz target with $cxx in $build"
 compile() { # source, extra flags...
     local source=$1 object
     shift
@@ -39,6 +40,7 @@ compile "$root/tests/fuzz/fuzz_number.cpp" -Werror
 cp -r "$root/tests/fuzz/corpus" "$build/corpus"
 log=$build/fuzz.log
 status=0
+echo "fuzz: fuzzing for $seconds s, quietly; the log is $log"
 "$build/fuzz_number" -max_total_time="$seconds" -max_len=4096 -timeout=10 \
     -dict="$root/tests/fuzz/number.dict" -artifact_prefix="$build/artifacts/" \
     -print_final_stats=1 "$build/corpus" >"$log" 2>&1 || status=$?

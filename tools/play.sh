@@ -1,6 +1,19 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and starts the game.
+# Installs what the game needs, builds the game alone in build/default and starts it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh default
+tools/setup.sh game
+# The tests need more packages than the game to be configured, so a first configure leaves them
+# out; a build folder configured with them before is kept as it is.
+if [ ! -f build/default/CMakeCache.txt ]; then
+    echo "play: configuring build/default"
+    cmake --preset default -DBUILD_TESTING=OFF >/dev/null
+fi
+if [ -x build/default/fusefield ]; then
+    echo "play: bringing the game in build/default up to date"
+else
+    echo "play: building the game in build/default (about a minute on two cores, once)"
+fi
+cmake --build --preset default --target fusefield
+echo "play: starting build/default/fusefield"
 exec build/default/fusefield

@@ -1,36 +1,86 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing need (Debian or Ubuntu), then configures and
-# builds the given CMake preset. Usage: tools/setup.sh [preset]
-set -euo pipefail
-cd "$(dirname "$0")/.."
-preset=${1:-default}
+# Installs what the game needs (Debian or Ubuntu), or that and everything the tests use.
+# Usage: tools/setup.sh game|tests
+# Sourced, it only defines the package lists and the package check, so that a test can run the
+# check alone.
 
-packages=(build-essential cmake ninja-build clang-format qt6-base-dev fonts-dejavu-core
-          xvfb xauth xdotool libxcb1-dev pkg-config x11-utils imagemagick strace
-          clang libclang-rt-dev desktop-file-utils appstream dpkg-dev file)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=""
-    [ "$(id -u)" -eq 0 ] || sudo="sudo"
-    $sudo apt-get update
-    # A release that lacks a package (the fuzzer's runtime goes by other names on some) gets
-    # everything else; what needs the missing one says so when it runs.
-    available=()
-    for p in "${missing[@]}"; do
-        if apt-cache policy "$p" 2>/dev/null | grep -q 'Candidate: [^(]'; then
-            available+=("$p")
-        else
-            echo "setup: no package $p in this release; skipping it" >&2
-        fi
-    done
-    if [ ${#available[@]} -gt 0 ]; then
-        DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends \
-            "${available[@]}"
+# What building and running `fusefield` needs.
+game_packages=(build-essential cmake ninja-build qt6-base-dev fonts-dejavu-core)
+# What the tests, the packaging checks and the accessibility tests need besides.
+test_packages=(clang-format xvfb xauth xdotool libxcb1-dev pkg-config x11-utils imagemagick strace
+               clang desktop-file-utils appstream dpkg-dev file openbox at-spi2-core
+               python3-pyatspi python3-gi gir1.2-atspi-2.0 dbus dbus-x11 lintian devscripts)
+# Only the fuzzing stage needs clang's libFuzzer runtime, which some releases name otherwise;
+# without it that stage says it was skipped.
+optional_packages=(libclang-rt-dev)
+
+# Prints "installed", "available" (this machine lacks it, the release has it) or "absent" (no
+# release apt knows of has it). Each tool's whole output is taken before it is looked at: a
+# reader that stops at its first match would kill the writer, and under pipefail the check
+# would fail for a package that is there.
+package_state() {
+    local status policy
+    status=$(dpkg-query -W -f='${db:Status-Abbrev}' "$1" 2>/dev/null) || status=""
+    if [[ ${status:1:1} == i ]]; then
+        echo installed
+        return
     fi
-fi
+    policy=$(apt-cache policy "$1" 2>/dev/null) || policy=""
+    if [[ $policy =~ Candidate:\ ([^[:space:]]+) && ${BASH_REMATCH[1]} != "(none)" ]]; then
+        echo available
+    else
+        echo absent
+    fi
+}
 
-cmake --preset "$preset" >/dev/null
-cmake --build --preset "$preset" -j "$(nproc)"
+as_root() {
+    if [ "$(id -u)" -eq 0 ]; then
+        "$@"
+    elif command -v sudo >/dev/null; then
+        sudo "$@"
+    else
+        echo "setup: installing packages needs root or sudo" >&2
+        return 1
+    fi
+}
+
+setup_main() {
+    local required=("${game_packages[@]}") optional=() missing=() absent=() skipped=() install=()
+    local p
+    case ${1:-} in
+        game) ;;
+        tests) required+=("${test_packages[@]}") optional=("${optional_packages[@]}") ;;
+        *) echo "usage: $0 game|tests" >&2; return 2 ;;
+    esac
+
+    for p in "${required[@]}" "${optional[@]}"; do
+        [ "$(package_state "$p")" = installed ] || missing+=("$p")
+    done
+    [ ${#missing[@]} -gt 0 ] || return 0
+
+    echo "setup: updating the package lists to install ${missing[*]}"
+    as_root apt-get update -q
+    for p in "${missing[@]}"; do
+        case $(package_state "$p") in
+            available) install+=("$p") ;;
+            *) if [[ " ${optional[*]} " == *" $p "* ]]; then skipped+=("$p"); else absent+=("$p"); fi ;;
+        esac
+    done
+    if [ ${#absent[@]} -gt 0 ]; then
+        echo "setup: this release has no package ${absent[*]}; install the same software by hand" \
+             "(see the README for other systems), or use Debian 12 or Ubuntu 24.04 or newer" >&2
+        return 1
+    fi
+    for p in "${skipped[@]}"; do
+        echo "setup: this release has no package $p; the step that needs it will be skipped" >&2
+    done
+    [ ${#install[@]} -gt 0 ] || return 0
+    echo "setup: installing ${install[*]}"
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+        "${install[@]}"
+}
+
+if [ "${BASH_SOURCE[0]}" = "$0" ]; then
+    set -euo pipefail
+    setup_main "$@"
+fi

@@ -4,23 +4,38 @@
 # bounded fuzzing run, and the same suite again under the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/setup.sh ci
-ctest --preset ci -j "$(nproc)"
+jobs=$(nproc)
+fuzz_seconds=${FUSEFIELD_FUZZ_SECONDS:-60}
+# One line before each stage, so that a long one is never silent about what it is.
+stage() { printf '\ntest: %s\n' "$*"; }
+
+tools/setup.sh tests
+
+stage "building everything in build/ci, warnings as errors"
+cmake --preset ci >/dev/null
+cmake --build --preset ci -j "$jobs"
+
+stage "running the test suite in build/ci"
+ctest --preset ci -j "$jobs"
 
 # The fuzzer needs clang's libFuzzer runtime; CI's Debian has it, other releases may not.
 probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' \
     >"$probe/probe.cpp"
 if clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
-    tools/fuzz.sh "${FUSEFIELD_FUZZ_SECONDS:-60}"
+    stage "fuzzing the number reading for $fuzz_seconds s, after building the fuzz target"
+    tools/fuzz.sh "$fuzz_seconds"
 elif [ -n "${CI:-}" ]; then
     echo "test: clang with libFuzzer is missing" >&2
     exit 1
 else
-    echo "test: fuzzing skipped, clang has no libFuzzer here (package libclang-rt-dev)" >&2
+    stage "fuzzing skipped: clang has no libFuzzer here (package libclang-rt-dev)"
 fi
-rm -rf "$probe"
 
+stage "building everything again in build/asan, with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake --preset asan >/dev/null
-cmake --build --preset asan -j "$(nproc)"
-ctest --preset asan -j "$(nproc)"
+cmake --build --preset asan -j "$jobs"
+
+stage "running the test suite under the sanitizers"
+ctest --preset asan -j "$jobs"
