@@ -1,0 +1,244 @@
+#!/usr/bin/env bash
+# Proves the README's two commands on a fresh minimal Debian 12. It makes a root with
+# mmdebstrap, gives it this machine's apt sources and a user with sudo, and clones the committed
+# HEAD of this checkout into it. In that root the user runs the README's test command, then the
+# README's run command until the game's window is mapped on an X server started there. A second
+# fresh root, a copy of the first taken before anything ran in it, runs the run command alone,
+# twice, so that what the game needs is shown to be enough on its own and a second run to start
+# at once.
+# Usage: tools/fresh_machine.sh   (as root, or through sudo; reaches the package mirror)
+set -euo pipefail
+
+# Bounds on waiting for the game's window: a first run installs and builds first.
+first_window_seconds=1800
+second_window_seconds=60
+user=player
+
+say() { printf 'fresh-machine: %s\n' "$*"; }
+fail() {
+    printf 'fresh-machine: FAILED: %s\n' "$*" >&2
+    exit 1
+}
+
+if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || fail "making a root and mounting into it needs root or sudo"
+    exec sudo -- bash "$0" "$@"
+fi
+
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+head=$(git -C "$source_dir" rev-parse HEAD)
+changes=$(git -C "$source_dir" status --porcelain --untracked-files=no)
+[ -z "$changes" ] || say "note: proving the committed HEAD ${head:0:12}; uncommitted changes are left out"
+
+# The README opens with its two commands in one block: the run command, then the test command.
+commands=()
+in_block=false
+while IFS= read -r line; do
+    if [[ $line == '```'* ]]; then
+        $in_block && break
+        in_block=true
+    elif $in_block && [ -n "$line" ]; then
+        commands+=("$line")
+    fi
+done <"$source_dir/README.md"
+[ ${#commands[@]} -eq 2 ] ||
+    fail "the README's first code block holds ${#commands[@]} commands, not the run and the test command"
+run_command=${commands[0]}
+test_command=${commands[1]}
+say "the README's run command: $run_command"
+say "the README's test command: $test_command"
+
+if ! command -v mmdebstrap >/dev/null; then
+    say "installing mmdebstrap"
+    apt-get update -q
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends mmdebstrap
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/fusefield-fresh.XXXXXX")
+full=$work/full # the test command, then the run command
+game=$work/game # the run command alone
+mounts=()       # mount points, in the order they were made
+started_groups=() # process groups this script started
+
+# Everything still running inside one of the roots was started from here; such a process is
+# found by its root directory and stopped by its id.
+stop_processes_in() { # root
+    local signal pid link
+    for signal in TERM KILL; do
+        for link in /proc/[0-9]*/root; do
+            pid=${link#/proc/}
+            pid=${pid%/root}
+            [ "$(readlink "$link" 2>/dev/null)" = "$1" ] && kill -s "$signal" "$pid" 2>/dev/null
+        done
+        [ $signal = KILL ] || sleep 2
+    done
+}
+
+cleanup() {
+    local status=$? group i left
+    set +e
+    trap - EXIT INT TERM HUP
+    for group in "${started_groups[@]}"; do
+        kill -TERM -- "-$group" 2>/dev/null
+    done
+    for group in "${started_groups[@]}"; do
+        wait "$group" 2>/dev/null
+    done
+    stop_processes_in "$full"
+    stop_processes_in "$game"
+    for ((i = ${#mounts[@]} - 1; i >= 0; i--)); do
+        umount "${mounts[i]}" 2>/dev/null || umount --lazy "${mounts[i]}" ||
+            say "could not unmount ${mounts[i]}"
+    done
+    # Removing the roots while /dev is still bound inside would empty the machine's /dev.
+    left=$(awk -v w="$work/" 'index($5, w) == 1 { print $5 }' /proc/self/mountinfo)
+    if [ -n "$left" ]; then
+        say "left $work in place, still mounted: $left"
+        [ "$status" -ne 0 ] || status=1
+    else
+        rm -rf --one-file-system "$work"
+    fi
+    exit "$status"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+started=$SECONDS
+elapsed() { echo "$((SECONDS - started)) s"; }
+
+say "making a minimal Debian 12 root in $full (about a minute)"
+mmdebstrap --variant=minbase --include=git,ca-certificates,sudo bookworm "$full" ||
+    fail "mmdebstrap could not make the root"
+
+say "giving it this machine's apt sources, a user '$user' with sudo, and the project at ${head:0:12}"
+rm -f "$full/etc/apt/sources.list"
+rm -rf "$full/etc/apt/sources.list.d"
+mkdir -p "$full/etc/apt/sources.list.d"
+for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] && cp "$f" "$full$f"
+done
+# The keys the sources are signed with, where the root has not got them.
+keys=$(sed -n 's/^[[:space:]]*Signed-By:[[:space:]]*\(\/.*\)$/\1/p; s/.*signed-by=\([^] ]*\).*/\1/p' \
+    /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null)
+for key in $keys; do
+    if [ -f "$key" ] && [ ! -e "$full$key" ]; then
+        mkdir -p "$(dirname "$full$key")"
+        cp "$key" "$full$key"
+    fi
+done
+[ ! -d /etc/apt/trusted.gpg.d ] || cp -rn /etc/apt/trusted.gpg.d/. "$full/etc/apt/trusted.gpg.d/"
+# The settings that say how to reach those sources (proxies, validity of snapshot indexes,
+# indexes to fetch): files made only of single Acquire:: lines. Others (hooks, for instance)
+# belong to this machine's own packages.
+for f in /etc/apt/apt.conf.d/*; do
+    [ -f "$f" ] || continue
+    settings=$(sed -e 's#//.*##' -e 's/#.*//' -e '/^[[:space:]]*$/d' "$f")
+    [ -n "$settings" ] || continue
+    other=$(grep -Ev '^[[:space:]]*Acquire::[^{}]*;[[:space:]]*$' <<<"$settings" || true)
+    [ -n "$other" ] || cp "$f" "$full/etc/apt/apt.conf.d/"
+done
+for f in /etc/resolv.conf /etc/hosts; do
+    [ -f "$f" ] && cp -L "$f" "$full$f"
+done
+chroot "$full" useradd --create-home --shell /bin/bash "$user"
+echo "$user ALL=(ALL) NOPASSWD:ALL" >"$full/etc/sudoers.d/$user"
+chmod 0440 "$full/etc/sudoers.d/$user"
+home=/home/$user
+git clone -q --no-hardlinks "$source_dir" "$full$home/fusefield"
+git -C "$full$home/fusefield" checkout -q --detach "$head"
+chroot "$full" chown -R "$user:$user" "$home"
+
+say "copying the root to $game, for the run command alone"
+cp -a "$full" "$game"
+
+mount_root() { # root
+    local m
+    for m in /proc /sys /dev /dev/pts; do
+        mount --bind "$m" "$1$m" || fail "could not bind $m into $1"
+        mounts+=("$1$m")
+    done
+}
+
+# Runs a command line as the user in the project's folder of a root, in the background and in
+# a process group of its own; sets $job to its id.
+in_root() { # root display command-line
+    local root=$1 display=$2 line=$3
+    setsid chroot --userspec="$user:$user" "$root" env -i HOME="$home" USER="$user" \
+        LOGNAME="$user" PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8 TERM=dumb \
+        ${CI:+CI="$CI"} ${FUSEFIELD_FUZZ_SECONDS:+FUSEFIELD_FUZZ_SECONDS="$FUSEFIELD_FUZZ_SECONDS"} \
+        ${display:+DISPLAY="$display"} bash -c "cd ~/fusefield && $line" </dev/null &
+    job=$!
+    started_groups+=("$job")
+}
+
+finish() { # job
+    local status=0
+    wait "$1" || status=$?
+    return "$status"
+}
+
+# Starts the README's run command in a root and waits until the game's window is mapped on the
+# X server; the command is then stopped. $1 root, $2 bound in seconds, $3 what this run is.
+show_window() {
+    local root=$1 bound=$2 what=$3 begun=$SECONDS windows status
+    say "$what: $run_command (the window must be mapped within $bound s)"
+    in_root "$root" "$display" "$run_command"
+    local run=$job
+    while :; do
+        windows=$(chroot --userspec="$user:$user" "$full" env -i DISPLAY="$display" \
+            xdotool search --onlyvisible --name '^Fusefield$' 2>/dev/null) || windows=""
+        [ -z "$windows" ] || break
+        if ! kill -0 "$run" 2>/dev/null; then
+            status=0
+            wait "$run" || status=$?
+            fail "$what: the run command ended (exit $status) before the game's window was mapped"
+        fi
+        [ $((SECONDS - begun)) -lt "$bound" ] ||
+            fail "$what: no window titled 'Fusefield' mapped within $bound s"
+        sleep 1
+    done
+    say "$what: the game's window is mapped, $((SECONDS - begun)) s after the run command started"
+    kill -TERM -- "-$run"
+    wait "$run" 2>/dev/null || true
+}
+
+mount_root "$full"
+say "running the README's test command in the fresh root as '$user' (a long while: it installs, builds and tests everything)"
+test_begun=$SECONDS
+in_root "$full" "" "$test_command"
+finish "$job" || fail "the README's test command failed in the fresh root (exit $?)"
+say "the README's test command passed in the fresh root in $((SECONDS - test_begun)) s"
+
+say "starting an X server in the fresh root"
+rm -f "$full$home/display"
+setsid chroot --userspec="$user:$user" "$full" Xvfb -displayfd 3 -screen 0 1280x1024x24 \
+    -nolisten tcp -noreset 3>"$full$home/display" </dev/null >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+started_groups+=("$xvfb")
+for _ in $(seq 30); do
+    display=$(cat "$full$home/display")
+    [ -z "$display" ] || break
+    kill -0 "$xvfb" 2>/dev/null || fail "the X server did not start: $(cat "$work/xvfb.log")"
+    sleep 1
+done
+[ -n "$display" ] || fail "the X server did not start within 30 s"
+display=:$display
+say "X server on $display"
+
+show_window "$full" "$first_window_seconds" "the run command after the test command"
+
+mount_root "$game"
+show_window "$game" "$first_window_seconds" "the run command alone on a fresh root"
+show_window "$game" "$second_window_seconds" "the run command a second time"
+# It installed the game's packages and built the game alone.
+for p in xvfb clang xdotool; do
+    status=$(chroot "$game" dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null) || status=""
+    [[ ${status:1:1} != i ]] || fail "the run command installed $p, which only the tests need"
+done
+[ ! -e "$game$home/fusefield/build/ci" ] || fail "the run command made build/ci"
+[ ! -e "$game$home/fusefield/build/default/bench/fusefield_bench" ] ||
+    fail "the run command built the benchmark, not the game alone"
+
+say "passed in $(elapsed): both README commands work on a fresh Debian 12"
