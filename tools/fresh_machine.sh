@@ -101,6 +101,7 @@ cleanup() {
     exit "$status"
 }
 trap cleanup EXIT
+trap 'printf "fresh-machine: FAILED: line %s: %s\n" "$LINENO" "$BASH_COMMAND" >&2' ERR
 trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
@@ -116,12 +117,17 @@ say "giving it this machine's apt sources, a user '$user' with sudo, and the pro
 rm -f "$full/etc/apt/sources.list"
 rm -rf "$full/etc/apt/sources.list.d"
 mkdir -p "$full/etc/apt/sources.list.d"
+sources=()
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    [ -f "$f" ] && cp "$f" "$full$f"
+    if [ -f "$f" ]; then
+        sources+=("$f")
+        cp "$f" "$full$f"
+    fi
 done
+[ ${#sources[@]} -gt 0 ] || fail "this machine has no apt sources to give the root"
 # The keys the sources are signed with, where the root has not got them.
 keys=$(sed -n 's/^[[:space:]]*Signed-By:[[:space:]]*\(\/.*\)$/\1/p; s/.*signed-by=\([^] ]*\).*/\1/p' \
-    /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources 2>/dev/null)
+    "${sources[@]}")
 for key in $keys; do
     if [ -f "$key" ] && [ ! -e "$full$key" ]; then
         mkdir -p "$(dirname "$full$key")"
@@ -140,7 +146,7 @@ for f in /etc/apt/apt.conf.d/*; do
     [ -n "$other" ] || cp "$f" "$full/etc/apt/apt.conf.d/"
 done
 for f in /etc/resolv.conf /etc/hosts; do
-    [ -f "$f" ] && cp -L "$f" "$full$f"
+    if [ -f "$f" ]; then cp -L "$f" "$full$f"; fi
 done
 chroot "$full" useradd --create-home --shell /bin/bash "$user"
 echo "$user ALL=(ALL) NOPASSWD:ALL" >"$full/etc/sudoers.d/$user"
