@@ -78,6 +78,13 @@ setup_main() {
     echo "setup: installing ${install[*]}"
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
         "${install[@]}"
+    # Some font packages rewrite their folders after the font cache was built in the same
+    # install; with a stale system cache, every program a user starts writes a font cache of
+    # its own into the user's home.
+    if command -v fc-cache >/dev/null; then
+        echo "setup: refreshing the font cache"
+        as_root fc-cache
+    fi
 }
 
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

@@ -108,10 +108,13 @@ cases=(
     "game|dpkg||$no_such|0||"
     "|dpkg|||2||usage:"
 )
+# After an install the system font cache is built again, where there is one.
+refresh=""
+if command -v fc-cache >/dev/null; then refresh=";root: fc-cache"; fi
 if [ -n "$lacking" ]; then
     cases+=(
-        "game|dpkg $lacking|$no_such||0|$update;$install $lacking|"
-        "tests|$lacking|dpkg|$no_such|0|$update;$install $lacking|$missing $no_such; $skipped"
+        "game|dpkg $lacking|$no_such||0|$update;$install $lacking$refresh|"
+        "tests|$lacking|dpkg|$no_such|0|$update;$install $lacking$refresh|$missing $no_such; $skipped"
         "tests|$lacking|$no_such||1|$update|$missing $no_such;"
     )
 fi
