@@ -54,7 +54,8 @@ if ! command -v mmdebstrap >/dev/null; then
     DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends mmdebstrap
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/fusefield-fresh.XXXXXX")
+# Not under /tmp, which the roots share.
+work=$(mktemp -d /var/tmp/fusefield-fresh.XXXXXX)
 full=$work/full # the test command, then the run command
 game=$work/game # the run command alone
 mounts=()       # mount points, in the order they were made
@@ -90,7 +91,7 @@ cleanup() {
         umount "${mounts[i]}" 2>/dev/null || umount --lazy "${mounts[i]}" ||
             say "could not unmount ${mounts[i]}"
     done
-    # Removing the roots while /dev is still bound inside would empty the machine's /dev.
+    # Removing the roots while /dev or /tmp is still bound inside would empty the machine's.
     left=$(awk -v w="$work/" 'index($5, w) == 1 { print $5 }' /proc/self/mountinfo)
     if [ -n "$left" ]; then
         say "left $work in place, still mounted: $left"
@@ -159,9 +160,12 @@ chroot "$full" chown -R "$user:$user" "$home"
 say "copying the root to $game, for the run command alone"
 cp -a "$full" "$game"
 
+# X servers name their sockets in one namespace for the whole machine, and choose a free
+# display by the lock files in /tmp; so the roots share this machine's /tmp, and a server in a
+# root never takes a display that one outside (or in the other root) already has.
 mount_root() { # root
     local m
-    for m in /proc /sys /dev /dev/pts; do
+    for m in /proc /sys /dev /dev/pts /tmp; do
         mount --bind "$m" "$1$m" || fail "could not bind $m into $1"
         mounts+=("$1$m")
     done
