@@ -82,7 +82,16 @@ cleanup() {
     for group in "${started_groups[@]}"; do
         kill -TERM -- "-$group" 2>/dev/null
     done
+    for _ in $(seq 10); do
+        left=""
+        for group in "${started_groups[@]}"; do
+            if kill -0 -- "-$group" 2>/dev/null; then left=$group; fi
+        done
+        [ -n "$left" ] || break
+        sleep 1
+    done
     for group in "${started_groups[@]}"; do
+        kill -KILL -- "-$group" 2>/dev/null
         wait "$group" 2>/dev/null
     done
     stop_processes_in "$full"
