@@ -257,7 +257,7 @@ for p in xvfb clang xdotool; do
     [[ ${status:1:1} != i ]] || fail "the run command installed $p, which only the tests need"
 done
 [ ! -e "$game$home/fusefield/build/ci" ] || fail "the run command made build/ci"
-[ ! -e "$game$home/fusefield/build/default/bench/fusefield_bench" ] ||
-    fail "the run command built the benchmark, not the game alone"
+built=$(find "$game$home/fusefield/build/default" -type f -name fusefield_bench)
+[ -z "$built" ] || fail "the run command built the benchmark, not the game alone"
 
 say "passed in $(elapsed): both README commands work on a fresh Debian 12"

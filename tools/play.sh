@@ -9,11 +9,11 @@ if [ ! -f build/default/CMakeCache.txt ]; then
     echo "play: configuring build/default"
     cmake --preset default -DBUILD_TESTING=OFF >/dev/null
 fi
-if [ -x build/default/fusefield ]; then
+if [ -x build/default/app/fusefield ]; then
     echo "play: bringing the game in build/default up to date"
 else
     echo "play: building the game in build/default (about a minute on two cores, once)"
 fi
 cmake --build --preset default --target fusefield
-echo "play: starting build/default/fusefield"
-exec build/default/fusefield
+echo "play: starting build/default/app/fusefield"
+exec build/default/app/fusefield
