@@ -26,8 +26,10 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-head=$(git -C "$source_dir" rev-parse HEAD)
-changes=$(git -C "$source_dir" status --porcelain --untracked-files=no)
+# Through sudo, the checkout belongs to another user than the one reading it.
+source_git() { git -c safe.directory="$source_dir" -C "$source_dir" "$@"; }
+head=$(source_git rev-parse HEAD)
+changes=$(source_git status --porcelain --untracked-files=no)
 [ -z "$changes" ] || say "note: proving the committed HEAD ${head:0:12}; uncommitted changes are left out"
 
 # The README opens with its two commands in one block: the run command, then the test command.
@@ -162,7 +164,8 @@ chroot "$full" useradd --create-home --shell /bin/bash "$user"
 echo "$user ALL=(ALL) NOPASSWD:ALL" >"$full/etc/sudoers.d/$user"
 chmod 0440 "$full/etc/sudoers.d/$user"
 home=/home/$user
-git clone -q --no-hardlinks "$source_dir" "$full$home/fusefield"
+git -c safe.directory="$source_dir" -c safe.directory="$source_dir/.git" clone -q --no-hardlinks \
+    "$source_dir" "$full$home/fusefield"
 git -C "$full$home/fusefield" checkout -q --detach "$head"
 chroot "$full" chown -R "$user:$user" "$home"
 
