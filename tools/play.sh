@@ -12,7 +12,7 @@ fi
 if [ -x build/default/app/fusefield ]; then
     echo "play: bringing the game in build/default up to date"
 else
-    echo "play: building the game in build/default (about a minute on two cores, once)"
+    echo "play: building the game in build/default (under a minute on two cores, the first time)"
 fi
 cmake --build --preset default --target fusefield
 echo "play: starting build/default/app/fusefield"

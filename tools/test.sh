@@ -11,16 +11,17 @@ stage() { printf '\ntest: %s\n' "$*"; }
 
 tools/setup.sh tests
 
-stage "building everything in build/ci, warnings as errors"
+stage "building everything in build/ci, warnings as errors (about 2 min on two cores)"
 cmake --preset ci >/dev/null
 cmake --build --preset ci -j "$jobs"
 
-stage "running the test suite in build/ci"
+stage "running the test suite in build/ci (under a minute)"
 ctest --preset ci -j "$jobs"
 
 # GCC warns about some things only at -O3, which no preset builds with. The game and the
 # benchmark build clean there; some test programs do not yet.
-stage "building the game and the benchmark in build/release (Release, -O3), warnings as errors"
+stage "building the game and the benchmark in build/release (Release, -O3), warnings as" \
+    "errors (under a minute)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUSEFIELD_WERROR=ON >/dev/null
 cmake --build build/release -j "$jobs" --target fusefield fusefield_bench
 
@@ -30,7 +31,8 @@ trap 'rm -rf "$probe"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const char*, unsigned long) { return 0; }' \
     >"$probe/probe.cpp"
 if clang++ -fsanitize=fuzzer "$probe/probe.cpp" -o "$probe/probe" 2>/dev/null; then
-    stage "fuzzing the number reading for $fuzz_seconds s, after building the fuzz target"
+    stage "fuzzing the number reading for $fuzz_seconds s, after a few seconds building the" \
+        "fuzz target"
     tools/fuzz.sh "$fuzz_seconds"
 elif [ -n "${CI:-}" ]; then
     echo "test: clang with libFuzzer is missing" >&2
@@ -39,9 +41,10 @@ else
     stage "fuzzing skipped: clang has no libFuzzer here (package libclang-rt-dev)"
 fi
 
-stage "building everything again in build/asan, with AddressSanitizer and UndefinedBehaviorSanitizer"
+stage "building everything again in build/asan, with AddressSanitizer and" \
+    "UndefinedBehaviorSanitizer (about 2 min on two cores)"
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 
-stage "running the test suite under the sanitizers"
+stage "running the test suite under the sanitizers (about a minute)"
 ctest --preset asan -j "$jobs"
