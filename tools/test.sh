@@ -18,12 +18,11 @@ cmake --build --preset ci -j "$jobs"
 stage "running the test suite in build/ci (under a minute)"
 ctest --preset ci -j "$jobs"
 
-# GCC warns about some things only at -O3, which no preset builds with. The game and the
-# benchmark build clean there; some test programs do not yet.
-stage "building the game and the benchmark in build/release (Release, -O3), warnings as" \
-    "errors (under a minute)"
+# GCC warns about some things only at -O3, which no preset builds with.
+stage "building everything in build/release (Release, -O3), warnings as errors (1 to 2 min" \
+    "on two cores)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DFUSEFIELD_WERROR=ON >/dev/null
-cmake --build build/release -j "$jobs" --target fusefield fusefield_bench
+cmake --build build/release -j "$jobs"
 
 # The fuzzer needs clang's libFuzzer runtime; CI's Debian has it, other releases may not.
 probe=$(mktemp -d)
