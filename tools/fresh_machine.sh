@@ -121,7 +121,7 @@ trap 'exit 129' HUP
 started=$SECONDS
 elapsed() { echo "$((SECONDS - started)) s"; }
 
-say "making a minimal Debian 12 root in $full (about a minute)"
+say "making a minimal Debian 12 root in $full (under a minute)"
 mmdebstrap --variant=minbase --include=git,ca-certificates,sudo bookworm "$full" ||
     fail "mmdebstrap could not make the root"
 
@@ -227,7 +227,8 @@ show_window() {
 }
 
 mount_root "$full"
-say "running the README's test command in the fresh root as '$user' (a long while: it installs, builds and tests everything)"
+say "running the README's test command in the fresh root as '$user': it installs, builds and" \
+    "tests everything (about 8 min on two cores)"
 test_begun=$SECONDS
 in_root "$full" "" "$test_command"
 finish "$job" || fail "the README's test command failed in the fresh root (exit $?)"
