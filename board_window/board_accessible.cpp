@@ -349,8 +349,8 @@ void FaceAccessible::doAction(const QString& name) {
     // After the tool has its answer: the new game rebuilds what it may still be reading.
     ElementView* view = &form().view();
     const int face = form().smilePosition();
-    QMetaObject::invokeMethod(
-        view, [view, face] { view->activate(face); }, Qt::QueuedConnection);
+    const auto activate = [view, face] { view->activate(face); };
+    QMetaObject::invokeMethod(view, activate, Qt::QueuedConnection);
 }
 
 QString CounterAccessible::value() const {

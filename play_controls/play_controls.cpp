@@ -55,7 +55,7 @@ void PlayControls::buildMenus() {
     QMenuBar* bar = form1_.menuBar();
     QMenu* game = bar->addMenu(QStringLiteral("Game"));
     game->setObjectName(QStringLiteral("mnumnuGame"));
-    const auto add = [this, game](const char* name, const char* caption, QKeySequence key) {
+    const auto add = [game](const char* name, const char* caption, QKeySequence key) {
         QAction* action = game->addAction(QString::fromLatin1(caption));
         action->setObjectName(QString::fromLatin1(name));
         action->setShortcut(key);

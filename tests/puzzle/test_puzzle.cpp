@@ -285,9 +285,8 @@ void TestPuzzle::customLimits() {
     QFETCH(int, down);
     QFETCH(int, mines);
     Puzzle puzzle = seededPuzzle();
-    puzzle.setCustomFields([&] {
-        return CustomTexts{acr.toStdString(), dwn.toStdString(), tm.toStdString()};
-    });
+    const CustomTexts texts{acr.toStdString(), dwn.toStdString(), tm.toStdString()};
+    puzzle.setCustomFields([texts] { return texts; });
     puzzle.module.level = 5;
     puzzle.setlevel();
     QCOMPARE(puzzle.module.level, 5);
