@@ -1,28 +1,67 @@
-// What assistive tools find on the board: the two counters, the face and a table of cells.
+// The board view as assistive tools find it: the two counters, the face and a table of cells.
 #pragma once
 
-#include <QString>
+#include <QAccessible>
+#include <QAccessibleWidget>
+
+#include <array>
 
 namespace fusefield {
 
+class CounterAccessible;
+class ElementView;
+class FaceAccessible;
 class Form1;
+class TableAccessible;
 
 // Lets Qt's accessibility ask this program for the board's interfaces. Installing it twice
 // changes nothing.
 void installBoardAccessible();
 
-// What a listener hears for a cell that shows this picture.
-QString cellName(int pictureId);
-// The face's mood for one of its pictures.
-QString faceMood(int pictureId);
+// The board view: the mines counter, the face, the seconds counter and the cells, in the order
+// a reader meets them on screen.
+class BoardAccessible final : public QAccessibleWidget {
+public:
+    explicit BoardAccessible(ElementView* view);
+    ~BoardAccessible() override;
 
-// Tell the listening tools, if any, what changed. Box(index), a cell or an LED digit, or the
-// face shows a new picture.
-void announceBox(Form1& form1, int index);
-void announceFace(Form1& form1);
-// The keyboard cursor's cell has the focus now.
-void announceCursor(Form1& form1);
-// A new board: every cell is another one.
-void announceNewBoard(Form1& form1);
+    Form1* form1() const;
+    QWidget* view() const { return widget(); }
+    bool isValid() const override { return QAccessibleWidget::isValid() && form1() != nullptr; }
+
+    int childCount() const override { return static_cast<int>(partIds_.size()); }
+    QAccessibleInterface* child(int index) const override {
+        if (index < 0 || index >= childCount())
+            return nullptr;
+        return QAccessible::accessibleInterface(partIds_[static_cast<std::size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (int i = 0; i < childCount(); ++i) {
+            if (this->child(i) == child)
+                return i;
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override {
+        for (int i = 0; i < childCount(); ++i) {
+            if (child(i)->rect().contains(x, y))
+                return child(i);
+        }
+        return nullptr;
+    }
+    QAccessibleInterface* focusChild() const override;
+
+    CounterAccessible& mines() const;
+    FaceAccessible& face() const;
+    CounterAccessible& seconds() const;
+    TableAccessible& table() const;
+
+private:
+    QAccessibleInterface& part(std::size_t i) const {
+        return *QAccessible::accessibleInterface(partIds_[i]);
+    }
+
+    std::array<QAccessible::Id, 4> partIds_;
+};
 
 } // namespace fusefield

@@ -2,6 +2,7 @@
 #include "board_window/form1.h"
 
 #include "board_window/board_accessible.h"
+#include "board_window/board_announce.h"
 #include "board_window/frame_estimate.h"
 #include "board_window/layout.h"
 #include "board_window/led.h"

@@ -1,0 +1,50 @@
+// What a cell says, where it lies in the table, and whether it has the focus.
+#include "board_window/cell_accessible.h"
+
+#include "board_window/accessible_names.h"
+#include "board_window/form1.h"
+#include "board_window/table_accessible.h"
+
+namespace fusefield {
+
+bool CellAccessible::isValid() const {
+    return table_.isValid() && index_ <= table_.cellCount();
+}
+
+QWindow* CellAccessible::window() const {
+    return table_.window();
+}
+
+QAccessibleInterface* CellAccessible::parent() const {
+    return &table_;
+}
+
+QString CellAccessible::text(QAccessible::Text t) const {
+    return t == QAccessible::Name ? cellName(table_.form1().boxPicture(index_)) : QString();
+}
+
+QAccessible::State CellAccessible::state() const {
+    QAccessible::State s;
+    s.focusable = true;
+    const Form1& form1 = table_.form1();
+    s.focused = form1.view().hasFocus() && form1.cursor().cell() == index_;
+    return s;
+}
+
+QRect CellAccessible::rect() const {
+    return table_.cellRect(index_);
+}
+
+int CellAccessible::columnIndex() const {
+    return (index_ - 1) % table_.columnCount();
+}
+
+int CellAccessible::rowIndex() const {
+    return (index_ - 1) / table_.columnCount();
+}
+
+QAccessibleInterface* CellAccessible::table() const {
+    return &table_;
+}
+
+} // namespace fusefield

@@ -1,0 +1,31 @@
+// A counter's number, where its digits lie, and the news of its change.
+#include "board_window/counter_accessible.h"
+
+#include "board_window/form1.h"
+
+#include <QAccessible>
+
+namespace fusefield {
+
+QString CounterAccessible::value() const {
+    const Puzzle& puzzle = form().puzzle();
+    return QString::number(which_ == Which::Mines ? puzzle.module.minecount : puzzle.seconds);
+}
+
+QRect CounterAccessible::rect() const {
+    const int first = form().puzzle().cellCount() + (which_ == Which::Mines ? 1 : 4);
+    const ElementView& view = form().view();
+    return onScreen(view.element(form().boxPosition(first)).rect |
+                    view.element(form().boxPosition(first + 2)).rect);
+}
+
+void CounterAccessible::announce() {
+    const QString now = value();
+    if (now == announced_)
+        return;
+    QAccessibleTextUpdateEvent event(this, 0, announced_, now);
+    announced_ = now;
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace fusefield

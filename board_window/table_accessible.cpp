@@ -1,0 +1,56 @@
+// The table's size from the model, and its cells' interfaces, made when a tool asks for them.
+#include "board_window/table_accessible.h"
+
+#include "board_window/cell_accessible.h"
+#include "board_window/form1.h"
+#include "puzzle/puzzle.h"
+
+namespace fusefield {
+
+QRect TableAccessible::cellRect(int index) const {
+    return onScreen(form().view().element(form().boxPosition(index)).rect);
+}
+
+CellAccessible* TableAccessible::cell(int index) const {
+    if (index < 1 || index > cellCount())
+        return nullptr;
+    if (cells_.size() < static_cast<std::size_t>(cellCount()) + 1)
+        cells_.resize(static_cast<std::size_t>(cellCount()) + 1, 0);
+    QAccessible::Id& id = cells_[static_cast<std::size_t>(index)];
+    if (id == 0)
+        id = QAccessible::registerAccessibleInterface(
+            new CellAccessible(const_cast<TableAccessible&>(*this), index));
+    return static_cast<CellAccessible*>(QAccessible::accessibleInterface(id));
+}
+
+QAccessibleInterface* TableAccessible::child(int i) const {
+    return cell(i + 1);
+}
+
+QAccessibleInterface* TableAccessible::childAt(int x, int y) const {
+    for (int index = 1; index <= cellCount(); ++index) {
+        if (cellRect(index).contains(x, y))
+            return cell(index);
+    }
+    return nullptr;
+}
+
+QAccessibleInterface* TableAccessible::cellAt(int row, int column) const {
+    if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount())
+        return nullptr;
+    return cell(cellIndex(column, row, columnCount()));
+}
+
+int TableAccessible::columnCount() const {
+    return form().puzzle().module.across;
+}
+
+int TableAccessible::rowCount() const {
+    return form().puzzle().module.down;
+}
+
+int TableAccessible::cellCount() const {
+    return form().puzzle().cellCount();
+}
+
+} // namespace fusefield

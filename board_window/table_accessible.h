@@ -1,0 +1,86 @@
+// The board's cells as a table that assistive tools can walk.
+#pragma once
+
+#include "board_window/part_accessible.h"
+
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+
+#include <vector>
+
+namespace fusefield {
+
+class CellAccessible;
+
+// The cells as a table of `down` rows and `across` columns, child i being cell i + 1.
+class TableAccessible final : public PartAccessible, public QAccessibleTableInterface {
+public:
+    using PartAccessible::PartAccessible;
+    ~TableAccessible() override { forgetCells(); }
+
+    Form1& form1() const { return form(); }
+    BoardAccessible& board() const { return board_; }
+    QRect cellRect(int index) const;
+
+    // The interface of cell index, made when first asked for.
+    CellAccessible* cell(int index) const;
+    // A new board's cells are new objects to the tools that cached the old ones.
+    void forgetCells() {
+        for (const QAccessible::Id id : cells_) {
+            if (id != 0)
+                QAccessible::deleteAccessibleInterface(id);
+        }
+        cells_.clear();
+    }
+
+    QString text(QAccessible::Text t) const override {
+        return t == QAccessible::Name ? QStringLiteral("Board") : QString();
+    }
+    QAccessible::Role role() const override { return QAccessible::Table; }
+    QAccessible::State state() const override { return {}; }
+    QRect rect() const override {
+        return cellCount() == 0 ? QRect() : cellRect(1) | cellRect(cellCount());
+    }
+    int childCount() const override { return cellCount(); }
+    QAccessibleInterface* child(int i) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        for (std::size_t i = 1; i < cells_.size(); ++i) {
+            if (cells_[i] != 0 && QAccessible::accessibleInterface(cells_[i]) == child)
+                return static_cast<int>(i) - 1;
+        }
+        return -1;
+    }
+    QAccessibleInterface* childAt(int x, int y) const override;
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TableInterface ? static_cast<QAccessibleTableInterface*>(this)
+                                                   : nullptr;
+    }
+
+    QAccessibleInterface* caption() const override { return nullptr; }
+    QAccessibleInterface* summary() const override { return nullptr; }
+    QAccessibleInterface* cellAt(int row, int column) const override;
+    int selectedCellCount() const override { return 0; }
+    QList<QAccessibleInterface*> selectedCells() const override { return {}; }
+    QString columnDescription(int) const override { return {}; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    int selectedRowCount() const override { return 0; }
+    int columnCount() const override;
+    int rowCount() const override;
+    QList<int> selectedColumns() const override { return {}; }
+    QList<int> selectedRows() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool isRowSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent*) override { forgetCells(); }
+
+    int cellCount() const;
+
+private:
+    mutable std::vector<QAccessible::Id> cells_; // by Box index; 0 while not made
+};
+
+} // namespace fusefield
