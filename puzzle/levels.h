@@ -37,6 +37,16 @@ constexpr const Level& levelAt(int level) {
     return levels[static_cast<std::size_t>(level - 1)];
 }
 
+// The one level whose board the Custom Field dialog gives: the row without a preset.
+inline constexpr int customLevel = [] {
+    int found = 0;
+    for (int level = 1; level <= levelCount; ++level)
+        if (!levelAt(level).preset)
+            found = found == 0 ? level : -1;
+    return found;
+}();
+static_assert(customLevel >= 1, "the level table holds exactly one custom level");
+
 // The board of level 1..levelCount, or none for the custom level.
 constexpr std::optional<BoardSize> presetFor(int level) {
     return levelAt(level).preset;

@@ -95,11 +95,11 @@ void TestBoardWindow::layout_data() {
     QTest::newRow("Master 30x16") << 4 << 30 << 16 << QSize(504, 323) << 239 << 445
                                   << QList<int>{18, 31, 44, 447, 460, 473} << 311 << 481;
     // The outer 622 x 542 less the 6 x 43 allowed for the window's border and menu bar.
-    QTest::newRow("largest 37x27") << 5 << 37 << 27 << QSize(616, 499) << 295 << 557
+    QTest::newRow("largest 37x27") << customLevel << 37 << 27 << QSize(616, 499) << 295 << 557
                                    << QList<int>{18, 31, 44, 559, 572, 585} << 487 << 1000;
-    QTest::newRow("7 columns") << 5 << 7 << 3 << QSize(136, 115) << 55 << 77
+    QTest::newRow("7 columns") << customLevel << 7 << 3 << QSize(136, 115) << 55 << 77
                                << QList<int>{18, 31, 44, 79, 92, 105} << 103 << 22;
-    QTest::newRow("5 columns") << 5 << 5 << 4 << QSize(104, 131) << 39 << 45
+    QTest::newRow("5 columns") << customLevel << 5 << 4 << QSize(104, 131) << 39 << 45
                                << QList<int>{18, 31, 44, 47, 60, 73} << 119 << 21;
 }
 
@@ -432,7 +432,7 @@ void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt_data() {
     QTest::addColumn<int>("level");
     QTest::addColumn<QStringList>("eachStartUp");
     QTest::newRow("Beginner") << 1 << QStringList{"reseed", "draws"};
-    QTest::newRow("custom") << 5 << QStringList{"reseed", "fields", "draws"};
+    QTest::newRow("custom") << customLevel << QStringList{"reseed", "fields", "draws"};
 }
 
 void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt() {

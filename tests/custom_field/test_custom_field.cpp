@@ -354,7 +354,7 @@ void TestCustomField::okHoldsTheValuesToTheLimits() {
     QFETCH(int, down);
     QFETCH(int, minecount);
 
-    auto puzzle = puzzleWith(8, 5, 3, 5);
+    auto puzzle = puzzleWith(8, 5, 3, customLevel);
     Form2 dialog(*puzzle);
     showActive(dialog);
     QSignalSpy newGame(&dialog, &Form2::newGameRequested);
@@ -367,13 +367,13 @@ void TestCustomField::okHoldsTheValuesToTheLimits() {
     QCOMPARE(puzzle->module.across, across);
     QCOMPARE(puzzle->module.down, down);
     QCOMPARE(puzzle->module.minecount, minecount);
-    QCOMPARE(puzzle->module.level, std::int16_t(5));
+    QCOMPARE(puzzle->module.level, customLevel);
     QCOMPARE(newGame.count(), 1);
     QVERIFY(dialog.isHidden());
 }
 
 void TestCustomField::okLeavesTheTypedText() {
-    auto puzzle = puzzleWith(8, 5, 5, 5);
+    auto puzzle = puzzleWith(8, 5, 5, customLevel);
     Form2 dialog(*puzzle);
     showActive(dialog);
     retype(element<QLineEdit>(dialog, "Acr"), QStringLiteral("100"));
@@ -453,7 +453,7 @@ void TestCustomField::fillsOnlyAtCreation() {
 }
 
 void TestCustomField::cancelPutsBackTheTextOfTheLastShow() {
-    auto puzzle = puzzleWith(8, 5, 3, 5);
+    auto puzzle = puzzleWith(8, 5, 3, customLevel);
     Form2 dialog(*puzzle);
     showActive(dialog);
     // A first use through OK leaves typed text in the fields.

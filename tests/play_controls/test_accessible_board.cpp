@@ -45,7 +45,7 @@ void play(ScriptedProgram& game, const QString& script) {
 }
 
 void startCustom(ScriptedProgram& game, int across, int down, int mines) {
-    game.program.controls.mnuGame_Click(5);
+    game.program.controls.mnuGame_Click(customLevel);
     Form2* dialog = game.program.controls.form2();
     QVERIFY(dialog != nullptr);
     dialog->findChild<QLineEdit*>(QStringLiteral("Acr"))->setText(QString::number(across));
@@ -133,7 +133,7 @@ void TestAccessibleBoard::tableSize_data() {
 
     QTest::newRow("Beginner") << 1 << 8 << 5;
     QTest::newRow("Master") << 4 << 30 << 16;
-    QTest::newRow("custom, taller than wide") << 5 << 6 << 9;
+    QTest::newRow("custom, taller than wide") << customLevel << 6 << 9;
 }
 
 void TestAccessibleBoard::tableSize() {
@@ -145,7 +145,7 @@ void TestAccessibleBoard::tableSize() {
     // Read the first board, so that the new one must replace what was read.
     QCOMPARE(table(game)->childCount(), 40);
     QVERIFY(table(game)->child(39) != nullptr);
-    if (level == 5)
+    if (level == customLevel)
         startCustom(game, across, down, 3);
     else
         game.program.controls.mnuGame_Click(level);

@@ -170,7 +170,7 @@ void startNewGame(ScriptedProgram& game, NewGameBy by) {
         game.program.controls.mnuGame_Click(game.puzzle().module.level == 4 ? 2 : 4);
         break;
     case NewGameBy::CustomOk: {
-        game.program.controls.mnuGame_Click(5);
+        game.program.controls.mnuGame_Click(customLevel);
         Form2* dialog = game.program.controls.form2();
         QVERIFY(dialog != nullptr);
         auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("OK"));
@@ -276,8 +276,11 @@ void MenusTest::menuTree() {
         QVERIFY(item->isVisible());
         QCOMPARE(game.program.form1.findChild<QAction*>(QString::fromLatin1(e.name)), item);
     }
-    for (int index = 1; index <= levelCount; ++index)
-        QCOMPARE(game.program.controls.mnuGame(index), items[index + 3]);
+    for (int index = 1; index <= levelCount; ++index) {
+        QAction* entry = game.program.controls.mnuGame(index);
+        QVERIFY(items.contains(entry));
+        QCOMPARE(entry->objectName(), QStringLiteral("mnuGame%1").arg(index));
+    }
 
     const QList<QAction*> helpItems = helpMenu->actions();
     QCOMPARE(helpItems.size(), 1);
@@ -298,17 +301,17 @@ void MenusTest::exactlyOneLevelIsChecked() {
         {[&] { level(game, 3)->trigger(); }, 3},
         {[&] { game.click(game.cell(0, 0), Qt::RightButton); }, 3},
         {[&] { action(game, "mnuNew")->trigger(); }, 3},
-        {[&] { level(game, 5)->trigger(); }, 5},
-        {[&] { level(game, 5)->trigger(); }, 5},
+        {[&] { level(game, customLevel)->trigger(); }, customLevel},
+        {[&] { level(game, customLevel)->trigger(); }, customLevel},
         {[&] { level(game, 2)->trigger(); }, 2},
-        {[&] { level(game, 5)->trigger(); }, 5},
-        {[&] { action(game, "mnuNew")->trigger(); }, 5},
-        {[&] { QTest::mouseClick(button(game, "OK"), Qt::LeftButton); }, 5},
+        {[&] { level(game, customLevel)->trigger(); }, customLevel},
+        {[&] { action(game, "mnuNew")->trigger(); }, customLevel},
+        {[&] { QTest::mouseClick(button(game, "OK"), Qt::LeftButton); }, customLevel},
         {[&] {
              game.pressFace(Qt::LeftButton);
              game.releaseAt(game.faceCentre(), Qt::LeftButton);
          },
-         5},
+         customLevel},
         {[&] { level(game, 4)->trigger(); }, 4},
         {[&] { level(game, 1)->trigger(); }, 1},
         {[&] { level(game, 1)->trigger(); }, 1},
@@ -343,8 +346,10 @@ void MenusTest::shortcutsTriggerTheirCommands_data() {
     QTest::newRow("Ctrl+I") << int(Qt::Key_I)  << ctrl << "mnuGame2" << 2 << 10 << 10;
     QTest::newRow("Ctrl+E") << int(Qt::Key_E)  << ctrl << "mnuGame3" << 3 << 16 << 16;
     QTest::newRow("Ctrl+M") << int(Qt::Key_M)  << ctrl << "mnuGame4" << 4 << 30 << 16;
-    QTest::newRow("Ctrl+C") << int(Qt::Key_C)  << ctrl << "mnuGame5" << 5 << 8  << 5;
     // clang-format on
+    QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl
+                            << QStringLiteral("mnuGame%1").arg(customLevel) << customLevel << 8
+                            << 5;
 }
 
 void MenusTest::shortcutsTriggerTheirCommands() {
@@ -370,7 +375,7 @@ void MenusTest::shortcutsTriggerTheirCommands() {
     if (entry == "mnuShow") {
         QCOMPARE(game.mines(), firstBoard);
         QCOMPARE(game.looks(), QString(firstBoard).replace(u'*', u'M'));
-    } else if (entry == "mnuGame5") {
+    } else if (levelAfter == customLevel) {
         QCOMPARE(game.mines(), firstBoard);
         QVERIFY(!game.timerRunning());
         QVERIFY(dialog(game).isVisible());
@@ -576,7 +581,7 @@ void MenusTest::theClockRunsUntilASolveOrCustom() {
     QCOMPARE(game.secondsDigits(), ledDigits(1));
 
     // Custom... stops it too, before the dialog is answered.
-    game.program.controls.mnuGame_Click(5);
+    game.program.controls.mnuGame_Click(customLevel);
     QVERIFY(!second.isActive());
     QCOMPARE(game.secondsDigits(), ledDigits(1));
     game.program.controls.mnuGame_Click(1);
@@ -597,7 +602,7 @@ void MenusTest::newGameAfterAnAbandonedCustom() {
     game.click(game.cell(0, 0), Qt::RightButton);
     game.click(game.cell(3, 3), Qt::RightButton);
     game.tick(14);
-    level(game, 5)->trigger();
+    level(game, customLevel)->trigger();
     QVERIFY(!game.timerRunning());
     QCOMPARE(fieldTexts(game), (QStringList{"8", "5", "3"}));
     if (left == "cancel") {
@@ -610,7 +615,7 @@ void MenusTest::newGameAfterAnAbandonedCustom() {
     }
     QVERIFY(!game.timerRunning());
     QCOMPARE(game.program.puzzle.seconds, 14);
-    QCOMPARE(checkedLevels(game), QList<int>{5});
+    QCOMPARE(checkedLevels(game), QList<int>{customLevel});
 
     const QString custom = QStringLiteral("....*...\n"
                                           "........\n"
@@ -621,8 +626,8 @@ void MenusTest::newGameAfterAnAbandonedCustom() {
     action(game, "mnuNew")->trigger();
     VERIFY_FRESH_GAME(game, 8, 5, 3);
     QCOMPARE(game.mines(), custom);
-    QCOMPARE(game.program.puzzle.module.level, 5);
-    QCOMPARE(checkedLevels(game), QList<int>{5});
+    QCOMPARE(game.program.puzzle.module.level, customLevel);
+    QCOMPARE(checkedLevels(game), QList<int>{customLevel});
     QCOMPARE(dialog(game).isVisible(), left == "open");
 }
 
@@ -634,7 +639,7 @@ void MenusTest::customStopsTheClockAndStartsNoGame() {
     const std::vector<int> before = game.allPictures();
     QVERIFY(game.program.controls.form2() == nullptr);
 
-    level(game, 5)->trigger();
+    level(game, customLevel)->trigger();
     QVERIFY(!game.timerRunning());
     QCOMPARE(game.program.puzzle.seconds, 9);
     QCOMPARE(game.allPictures(), before);
@@ -642,18 +647,18 @@ void MenusTest::customStopsTheClockAndStartsNoGame() {
     QCOMPARE(game.minecount(), 4);
     QVERIFY(dialog(game).isVisible());
     QCOMPARE(fieldTexts(game), (QStringList{"8", "5", "4"}));
-    QCOMPARE(game.program.puzzle.module.level, 5);
+    QCOMPARE(game.program.puzzle.module.level, customLevel);
 
     // A second Custom... changes nothing that can be seen.
     Form2* shown = game.program.controls.form2();
     retype(field(game, "Acr"), QStringLiteral("12"));
-    level(game, 5)->trigger();
+    level(game, customLevel)->trigger();
     QCOMPARE(game.program.controls.form2(), shown);
     QVERIFY(shown->isVisible());
     QCOMPARE(fieldTexts(game), (QStringList{"12", "5", "4"}));
     QCOMPARE(game.allPictures(), before);
     QVERIFY(!game.timerRunning());
-    QCOMPARE(checkedLevels(game), QList<int>{5});
+    QCOMPARE(checkedLevels(game), QList<int>{customLevel});
 
     // The old board still plays, with the clock stopped, up to a solve.
     for (const int m : game.mineCells()) {
@@ -668,7 +673,7 @@ void MenusTest::customStopsTheClockAndStartsNoGame() {
 
 void MenusTest::fixedLevelWhileTheDialogIsShown() {
     ScriptedProgram game(firstBoard);
-    level(game, 5)->trigger();
+    level(game, customLevel)->trigger();
     retype(field(game, "Acr"), QStringLiteral("20"));
     level(game, 2)->trigger();
     VERIFY_FRESH_GAME(game, 10, 10, 15);
@@ -711,7 +716,7 @@ void MenusTest::faceOrNewGameWhileTheDialogIsShown() {
     QFETCH(QString, board);
     ScriptedProgram game(firstBoard);
     game.tick(2);
-    level(game, 5)->trigger();
+    level(game, customLevel)->trigger();
     retype(field(game, "Acr"), texts[0]);
     retype(field(game, "Dwn"), texts[1]);
     retype(field(game, "TM"), texts[2]);
@@ -727,12 +732,12 @@ void MenusTest::faceOrNewGameWhileTheDialogIsShown() {
     QCOMPARE(game.mines(), board);
     QVERIFY(dialog(game).isVisible());
     QCOMPARE(fieldTexts(game), texts);
-    QCOMPARE(checkedLevels(game), QList<int>{5});
+    QCOMPARE(checkedLevels(game), QList<int>{customLevel});
 }
 
 void MenusTest::okStartsTheCustomGame() {
     ScriptedProgram game(firstBoard);
-    level(game, 5)->trigger();
+    level(game, customLevel)->trigger();
     retype(field(game, "Acr"), QStringLiteral("6"));
     retype(field(game, "Dwn"), QStringLiteral("3"));
     retype(field(game, "TM"), QStringLiteral("2"));
@@ -744,7 +749,7 @@ void MenusTest::okStartsTheCustomGame() {
     VERIFY_FRESH_GAME(game, 6, 3, 2);
     QCOMPARE(game.mines(), board);
     QVERIFY(!dialog(game).isVisible());
-    QCOMPARE(checkedLevels(game), QList<int>{5});
+    QCOMPARE(checkedLevels(game), QList<int>{customLevel});
     // The custom game plays like any other.
     flagAllMines(game);
     QCOMPARE(game.messages.size(), 1U);
@@ -777,7 +782,7 @@ void MenusTest::closedDialogIsRefilledAtTheNextCustomStart() {
     ScriptedProgram game(firstBoard);
     game.click(game.cell(1, 0), Qt::RightButton);
     game.click(game.cell(1, 2), Qt::RightButton);
-    level(game, 5)->trigger();
+    level(game, customLevel)->trigger();
     QCOMPARE(fieldTexts(game), (QStringList{"8", "5", "3"}));
     retype(field(game, "Acr"), QStringLiteral("12"));
     retype(field(game, "Dwn"), QStringLiteral("7"));
@@ -786,8 +791,8 @@ void MenusTest::closedDialogIsRefilledAtTheNextCustomStart() {
     closeByFrame(dialog(game));
     QVERIFY(game.program.controls.form2() == nullptr);
     // Nothing else happens at the close.
-    QCOMPARE(game.program.puzzle.module.level, 5);
-    QCOMPARE(checkedLevels(game), QList<int>{5});
+    QCOMPARE(game.program.puzzle.module.level, customLevel);
+    QCOMPARE(checkedLevels(game), QList<int>{customLevel});
     QVERIFY(!game.timerRunning());
 
     for (int x = 0; x < flagsAfterClose; ++x)
@@ -801,11 +806,11 @@ void MenusTest::closedDialogIsRefilledAtTheNextCustomStart() {
     QCOMPARE(fieldTexts(game), (QStringList{"8", "5", minesText}));
     VERIFY_FRESH_GAME(game, 8, 5, int(board.count(u'*')));
     QCOMPARE(game.mines(), board);
-    QCOMPARE(checkedLevels(game), QList<int>{5});
+    QCOMPARE(checkedLevels(game), QList<int>{customLevel});
 
     // Custom... shows that same dialog.
     Form2* made = game.program.controls.form2();
-    level(game, 5)->trigger();
+    level(game, customLevel)->trigger();
     QCOMPARE(game.program.controls.form2(), made);
     QVERIFY(made->isVisible());
 }
@@ -820,12 +825,12 @@ void MenusTest::commandInTheSameBatchAsTheClose_data() {
 void MenusTest::commandInTheSameBatchAsTheClose() {
     QFETCH(QString, command);
     ScriptedProgram game(firstBoard);
-    level(game, 5)->trigger();
+    level(game, customLevel)->trigger();
     retype(field(game, "Acr"), QStringLiteral("12"));
     QTest::mouseClick(button(game, "OK"), Qt::LeftButton);
     QCOMPARE(game.across(), 12);
     // The dialog again, a width typed into it and never taken.
-    level(game, 5)->trigger();
+    level(game, customLevel)->trigger();
     retype(field(game, "Acr"), QStringLiteral("20"));
 
     // The close control and the command arrive together: the command runs before anything
@@ -834,7 +839,7 @@ void MenusTest::commandInTheSameBatchAsTheClose() {
     QVERIFY(closed->windowHandle());
     closed->windowHandle()->close();
     if (command == "custom") {
-        level(game, 5)->trigger();
+        level(game, customLevel)->trigger();
     } else if (command == "new") {
         action(game, "mnuNew")->trigger();
     } else {
@@ -850,7 +855,7 @@ void MenusTest::commandInTheSameBatchAsTheClose() {
     QVERIFY(game.program.controls.form2() != nullptr);
     QCOMPARE(fieldTexts(game), (QStringList{"12", "5", "5"}));
     QCOMPARE(dialog(game).isVisible(), command == "custom");
-    QCOMPARE(game.program.puzzle.module.level, 5);
+    QCOMPARE(game.program.puzzle.module.level, customLevel);
     QCOMPARE(game.timerRunning(), command != "custom");
 }
 
@@ -932,7 +937,7 @@ void MenusTest::theProgramEnds() {
     QFETCH(bool, withDialog);
     ScriptedProgram game(firstBoard);
     if (withDialog) {
-        level(game, 5)->trigger();
+        level(game, customLevel)->trigger();
         QVERIFY(dialog(game).isVisible());
     }
     QVERIFY(makeActive(game.program.form1));

@@ -287,9 +287,9 @@ void TestPuzzle::customLimits() {
     Puzzle puzzle = seededPuzzle();
     const CustomTexts texts{acr.toStdString(), dwn.toStdString(), tm.toStdString()};
     puzzle.setCustomFields([texts] { return texts; });
-    puzzle.module.level = 5;
+    puzzle.module.level = customLevel;
     puzzle.setlevel();
-    QCOMPARE(puzzle.module.level, 5);
+    QCOMPARE(puzzle.module.level, customLevel);
     QCOMPARE(puzzle.module.across, across);
     QCOMPARE(puzzle.module.down, down);
     QCOMPARE(puzzle.module.minecount, mines);
@@ -299,7 +299,7 @@ void TestPuzzle::customLimits() {
 
 void TestPuzzle::customFieldsAreReadAtEveryStart() {
     Puzzle withoutDialog = seededPuzzle();
-    withoutDialog.module.level = 5;
+    withoutDialog.module.level = customLevel;
     withoutDialog.setlevel();
     QCOMPARE(withoutDialog.module.across, 8);
     QCOMPARE(withoutDialog.module.down, 1);
@@ -308,7 +308,7 @@ void TestPuzzle::customFieldsAreReadAtEveryStart() {
     CustomTexts fields{"9", "4", "6"};
     Puzzle puzzle = seededPuzzle();
     puzzle.setCustomFields([&] { return fields; });
-    puzzle.module.level = 5;
+    puzzle.module.level = customLevel;
     puzzle.setlevel();
     QCOMPARE(puzzle.module.across, 9);
     puzzle.module.minecount = -2;
@@ -664,7 +664,7 @@ void TestPuzzle::cluesHoldOverManyGames() {
     Puzzle puzzle = seededPuzzle();
     puzzle.setCustomFields([&] { return customs[game % customs.size()]; });
     for (; game < 300; ++game) {
-        puzzle.module.level = std::int16_t(1 + game % 5);
+        puzzle.module.level = std::int16_t(1 + game % levelCount);
         puzzle.setlevel();
         puzzle.mineset();
         puzzle.minecheck();

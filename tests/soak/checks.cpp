@@ -11,13 +11,6 @@
 
 namespace fusefield::soak {
 
-namespace {
-
-constexpr std::array<std::array<int, 3>, 4> presets{
-    {{8, 5, 5}, {10, 10, 15}, {16, 16, 45}, {30, 16, 100}}};
-
-} // namespace
-
 std::optional<double> DialogAccount::reading(const QString& text) const {
     const auto it = known.find(text);
     if (it == known.end())
@@ -112,7 +105,7 @@ void Checks::shown() {
 
 bool Checks::levelChosen(int k) {
     level_ = k;
-    if (k <= 4)
+    if (presetFor(k))
         return true;
     timer_ = false;
     if (!dialog_.exists)
@@ -170,10 +163,10 @@ void Checks::messageShown(const QString& title) {
 void Checks::gameStarted() {
     ++gamesExpected_;
     std::optional<std::array<int, 3>> expected;
-    if (level_ >= 1 && level_ <= 4) {
-        expected = presets[static_cast<std::size_t>(level_ - 1)];
-    } else if (level_ == 5) {
-        // A start-up at level 5 reads the dialog, creating it hidden if it does not exist, from
+    if (const std::optional<BoardSize> preset = presetFor(level_)) {
+        expected = std::array<int, 3>{preset->across, preset->down, preset->minecount};
+    } else {
+        // A custom start-up reads the dialog, creating it hidden if it does not exist, from
         // the values of the game that ends.
         if (!dialog_.exists)
             dialog_.create(across_, down_, remaining(), false);
@@ -218,7 +211,9 @@ void Checks::startOfGame(const std::optional<std::array<int, 3>>& expected, bool
     if (expected && ((*expected)[0] != a || (*expected)[1] != d || (*expected)[2] != m.minecount))
         findings_.failf("level %d started %d x %d with %d mines, not %d x %d with %d", level_, a, d,
                         m.minecount, (*expected)[0], (*expected)[1], (*expected)[2]);
-    if (firstOfRun && (a != 8 || d != 5 || m.minecount != 5 || m.level != 1))
+    const BoardSize first = *presetFor(1);
+    if (firstOfRun &&
+        (a != first.across || d != first.down || m.minecount != first.minecount || m.level != 1))
         findings_.fail("the first game of the run is not a Beginner game");
     if (gamesStarted_ != gamesExpected_)
         findings_.failf("%lld games started where %lld were expected", gamesStarted_,

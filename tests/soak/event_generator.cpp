@@ -1,6 +1,8 @@
 // How the soak test's player picks its events: weights, places to click, and planned sequences.
 #include "tests/soak/event_generator.h"
 
+#include "puzzle/levels.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -43,15 +45,15 @@ bool EventGenerator::chance(double p) {
 
 void EventGenerator::planStart() {
     // Go to the run's level the way a player would.
-    if (startLevel_ >= 2 && startLevel_ <= 4) {
+    if (startLevel_ != 1 && presetFor(startLevel_)) {
         Step step;
         step.type = Step::Level;
         step.count = startLevel_;
         plan_.push_back(step);
-    } else if (startLevel_ == 5) {
+    } else if (startLevel_ == customLevel) {
         Step step;
         step.type = Step::Level;
-        step.count = 5;
+        step.count = customLevel;
         plan_.push_back(step);
         for (int f = 0; f < 3; ++f) {
             Step text;
@@ -166,7 +168,7 @@ Qt::KeyboardModifiers EventGenerator::randomModifiers() {
 }
 
 int EventGenerator::randomLevel() {
-    return chance(0.6) ? startLevel_ : between(1, 5);
+    return chance(0.6) ? startLevel_ : between(1, levelCount);
 }
 
 void EventGenerator::planClick(Qt::MouseButton b, QPoint press, QPoint release) {
@@ -300,7 +302,7 @@ Step EventGenerator::randomStep() {
     }
     if (r < 638) {
         step.type = Step::Level;
-        step.count = 5;
+        step.count = customLevel;
         return step;
     }
     if (r < 641) {

@@ -3,6 +3,7 @@
 
 #include "board_window/led.h"
 #include "puzzle/cell_look.h"
+#include "puzzle/levels.h"
 #include "tests/soak/board_geometry.h"
 #include "tests/support/messages.h"
 
@@ -207,7 +208,7 @@ void Invariants::faceAndWindow() {
 void Invariants::levelMarks() {
     const int level = puzzle_.module.level;
     int checked = 0;
-    for (int k = 1; k <= 5; ++k) {
+    for (int k = 1; k <= levelCount; ++k) {
         const bool on = program_.controls.mnuGame(k)->isChecked();
         checked += on ? 1 : 0;
         if (on != (k == level))

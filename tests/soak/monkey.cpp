@@ -64,7 +64,7 @@ private:
     QAction* mnuNew_ = nullptr;
     QAction* mnuShow_ = nullptr;
     QAction* mnuHowTo_ = nullptr;
-    std::array<QAction*, 6> mnuGame_{};
+    std::array<QAction*, levelCount + 1> mnuGame_{}; // by level; 0 unused
 
     MonkeyReport report_;
     Findings findings_;
@@ -89,7 +89,7 @@ Monkey::Monkey(const MonkeyOptions& options)
     mnuNew_ = form1_.findChild<QAction*>(QStringLiteral("mnuNew"));
     mnuShow_ = form1_.findChild<QAction*>(QStringLiteral("mnuShow"));
     mnuHowTo_ = form1_.findChild<QAction*>(QStringLiteral("mnuHowTo"));
-    for (int k = 1; k <= 5; ++k)
+    for (int k = 1; k <= levelCount; ++k)
         mnuGame_[static_cast<std::size_t>(k)] =
             form1_.findChild<QAction*>(QStringLiteral("mnuGame%1").arg(k));
 }

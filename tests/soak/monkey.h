@@ -1,6 +1,8 @@
 // A seeded run of random player input against the whole program, checked after every event.
 #pragma once
 
+#include "puzzle/levels.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -10,14 +12,14 @@ namespace fusefield::soak {
 
 struct MonkeyOptions {
     std::uint64_t seed = 0;
-    int startLevel = 1; // the level the run goes to after the first (Beginner) game, 1..5
+    int startLevel = 1; // the level the run goes to after the first (Beginner) game
     long long events = 0;
 };
 
 struct MonkeyReport {
     long long events = 0;
     long long games = 0;
-    std::array<long long, 6> gamesAtLevel{}; // 1..5
+    std::array<long long, levelCount + 1> gamesAtLevel{}; // by level; 0 unused
     long long solves = 0;
     long long shows = 0;
     long long dialogTexts = 0;

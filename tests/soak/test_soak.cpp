@@ -4,6 +4,7 @@
 #include "tests/soak/monkey.h"
 
 #include <QAction>
+#include <QStringList>
 #include <QTest>
 #include <QTimer>
 
@@ -51,9 +52,9 @@ private:
 void TestSoak::initTestCase() {
     seed_ = runSeed();
     total_ = totalEvents();
-    qInfo("soak seed %llu, %lld events over the five levels (FUSEFIELD_SOAK_SEED, "
+    qInfo("soak seed %llu, %lld events over the %d levels (FUSEFIELD_SOAK_SEED, "
           "FUSEFIELD_SOAK_EVENTS)",
-          static_cast<unsigned long long>(seed_), total_);
+          static_cast<unsigned long long>(seed_), total_, levelCount);
 }
 
 void TestSoak::soak_data() {
@@ -70,13 +71,14 @@ void TestSoak::soak() {
     // Each level's run takes its share; together they make the whole count.
     options.events = total_ / levelCount + (level <= total_ % levelCount ? 1 : 0);
     const soak::MonkeyReport report = soak::runMonkey(options);
-    qInfo("%s: %lld events, %lld games (levels 1-5: %lld %lld %lld %lld %lld), %lld solves, "
-          "%lld Shows, %lld dialog texts, %lld dialog closes, largest board %d cells, "
-          "%lld window reads",
-          levelAt(level).name, report.events, report.games, report.gamesAtLevel[1],
-          report.gamesAtLevel[2], report.gamesAtLevel[3], report.gamesAtLevel[4],
-          report.gamesAtLevel[5], report.solves, report.shows, report.dialogTexts,
-          report.dialogCloses, report.largestBoard, report.renders);
+    QStringList byLevel;
+    for (int k = 1; k <= levelCount; ++k)
+        byLevel << QString::number(report.gamesAtLevel[static_cast<std::size_t>(k)]);
+    qInfo("%s: %lld events, %lld games (by level: %s), %lld solves, %lld Shows, %lld dialog "
+          "texts, %lld dialog closes, largest board %d cells, %lld window reads",
+          levelAt(level).name, report.events, report.games, qPrintable(byLevel.join(u' ')),
+          report.solves, report.shows, report.dialogTexts, report.dialogCloses, report.largestBoard,
+          report.renders);
     if (report.failure) {
         const QString message =
             QStringLiteral("seed %1, run %2: %3\nreplay: FUSEFIELD_SOAK_SEED=%1 "
@@ -93,7 +95,7 @@ void TestSoak::soak() {
 void TestSoak::exitEndsTheProgramWithTheDialogOpen() {
     Program program;
     program.start();
-    program.controls.mnuGame(5)->trigger();
+    program.controls.mnuGame(customLevel)->trigger();
     QVERIFY(program.controls.form2() != nullptr);
     QVERIFY(program.controls.form2()->isVisible());
     auto* exit = program.form1.findChild<QAction*>(QStringLiteral("mnuExit"));

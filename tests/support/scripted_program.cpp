@@ -37,7 +37,7 @@ bool ScriptedProgram::start() {
 }
 
 void ScriptedProgram::setCustom(int across, int down, int mines) {
-    program.puzzle.module.level = 5;
+    program.puzzle.module.level = customLevel;
     program.puzzle.setCustomFields([across, down, mines] {
         return CustomTexts{std::to_string(across), std::to_string(down), std::to_string(mines)};
     });

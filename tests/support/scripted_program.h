@@ -50,7 +50,8 @@ public:
 
     // Runs the first game and waits until the window is on screen with its first paint done.
     bool start();
-    // Level 5 with these values, as if the dialog held them, in place of the dialog's fields.
+    // The custom level with these values, as if the dialog held them, in place of the dialog's
+    // fields.
     void setCustom(int across, int down, int mines);
     // The mines of the next game to start. The board must have the size and mine count that
     // game will have; each fake clue gets a draw that leaves its rounded average as it is.
