@@ -202,15 +202,15 @@ QImage windowImage(Form1& form1) {
 
 LevelResult measureLevel(Program& program, PaintRecorder& recorder, int level, int reps) {
     Form1& form1 = program.form1;
-    program.puzzle.module.level = static_cast<std::int16_t>(level);
+    program.puzzle.chooseLevel(level);
     program.form1.Form_Load();
     settle(300); // the window takes its new size and position
 
     LevelResult result;
     result.level = level;
-    result.across = program.puzzle.module.across;
-    result.down = program.puzzle.module.down;
-    result.mines = program.puzzle.module.minecount;
+    result.across = program.puzzle.module().across;
+    result.down = program.puzzle.module().down;
+    result.mines = program.puzzle.module().minecount;
 
     QImage image = windowImage(form1);
     const auto paint = [&] { form1.render(&image); };
@@ -242,7 +242,7 @@ LevelResult measureLevel(Program& program, PaintRecorder& recorder, int level, i
              [&] {
                  form1.Second().start();
                  program.puzzle.reseed();
-                 program.puzzle.seconds = 0;
+                 program.puzzle.resetSeconds();
              }},
             {"setlevel", [&] { program.puzzle.setlevel(); }},
             {"mineset", [&] { program.puzzle.mineset(); }},
@@ -291,11 +291,11 @@ LevelResult measureLevel(Program& program, PaintRecorder& recorder, int level, i
     for (int j = 4; j <= 6; ++j)
         digits += boxRect(form1, n + j);
     std::vector<double> ticks;
-    program.puzzle.seconds = 0;
+    program.puzzle.resetSeconds();
     recorder.start();
     for (int r = 0; r < releaseReps; ++r) {
-        if (program.puzzle.seconds >= 990)
-            program.puzzle.seconds = 0;
+        if (program.puzzle.seconds() >= 990)
+            program.puzzle.resetSeconds();
         ticks.push_back(timeOnce([&] { form1.Second_Timer(); }));
         recorder.flush();
     }

@@ -9,7 +9,7 @@ namespace fusefield {
 
 QString CounterAccessible::value() const {
     const Puzzle& puzzle = form().puzzle();
-    return QString::number(which_ == Which::Mines ? puzzle.module.minecount : puzzle.seconds);
+    return QString::number(which_ == Which::Mines ? puzzle.module().minecount : puzzle.seconds());
 }
 
 QRect CounterAccessible::rect() const {

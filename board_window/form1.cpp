@@ -60,9 +60,9 @@ Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
 void Form1::Form_Load() {
     second_.start();
     puzzle_.reseed();
-    puzzle_.seconds = 0;
+    puzzle_.resetSeconds();
     puzzle_.setlevel();
-    emit levelApplied(puzzle_.module.level);
+    emit levelApplied(puzzle_.module().level);
     puzzle_.mineset();
     puzzle_.minecheck();
     imageload();
@@ -71,8 +71,8 @@ void Form1::Form_Load() {
 }
 
 void Form1::imageload() {
-    const int a = puzzle_.module.across;
-    const int d = puzzle_.module.down;
+    const int a = puzzle_.module().across;
+    const int d = puzzle_.module().down;
     const int n = a * d;
 
     std::vector<Element> list;
@@ -107,7 +107,7 @@ void Form1::imageload() {
 
     // Cells column by column, each in front of everything created before it, showing its
     // number on a board without flags, highlights or marks.
-    puzzle_.resetCells();
+    puzzle_.resetMarks();
     for (int x = 0; x < a; ++x) {
         for (int y = 0; y < d; ++y) {
             const int i = cellIndex(x, y, a);
@@ -158,13 +158,13 @@ void Form1::drawCounter(int firstIndex, int value) {
 }
 
 void Form1::mine(int plus) {
-    puzzle_.module.minecount += plus;
-    drawCounter(puzzle_.cellCount() + 1, puzzle_.module.minecount);
+    puzzle_.moveMinecount(plus);
+    drawCounter(puzzle_.cellCount() + 1, puzzle_.module().minecount);
 }
 
 void Form1::Second_Timer() {
     puzzle_.tick();
-    drawCounter(puzzle_.cellCount() + 4, puzzle_.seconds);
+    drawCounter(puzzle_.cellCount() + 4, puzzle_.seconds());
 }
 
 void Form1::centre() {

@@ -25,7 +25,7 @@ public:
     void mine(int plus);
     void Second_Timer();
 
-    Puzzle& puzzle() { return puzzle_; }
+    const Puzzle& puzzle() const { return puzzle_; }
     const ImageSet& images() const { return images_; }
     ElementView& view() { return *view_; }
     const ElementView& view() const { return *view_; }

@@ -42,11 +42,11 @@ QAccessibleInterface* TableAccessible::cellAt(int row, int column) const {
 }
 
 int TableAccessible::columnCount() const {
-    return form().puzzle().module.across;
+    return form().puzzle().module().across;
 }
 
 int TableAccessible::rowCount() const {
-    return form().puzzle().module.down;
+    return form().puzzle().module().down;
 }
 
 int TableAccessible::cellCount() const {

@@ -115,9 +115,9 @@ Form2::Form2(Puzzle& puzzle, QWidget* parent) : QDialog(parent), puzzle_(puzzle)
     connect(ok_, &QPushButton::clicked, this, &Form2::OK_Click);
     connect(cancel_, &QPushButton::clicked, this, &Form2::Cancel_Click);
 
-    acr_->setText(QString::fromStdString(fieldText(puzzle_.module.across)));
-    dwn_->setText(QString::fromStdString(fieldText(puzzle_.module.down)));
-    tm_->setText(QString::fromStdString(fieldText(puzzle_.module.minecount)));
+    acr_->setText(QString::fromStdString(fieldText(puzzle_.module().across)));
+    dwn_->setText(QString::fromStdString(fieldText(puzzle_.module().down)));
+    tm_->setText(QString::fromStdString(fieldText(puzzle_.module().minecount)));
     shownTexts_ = texts();
 }
 
@@ -146,10 +146,7 @@ void Form2::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form2::OK_Click() {
-    const BoardSize size = customSize(texts());
-    puzzle_.module.across = size.across;
-    puzzle_.module.down = size.down;
-    puzzle_.module.minecount = size.minecount;
+    puzzle_.takeSize(customSize(texts()));
     // Hidden, not closed: the fields keep the text as typed for the next custom game.
     hide();
     emit newGameRequested();

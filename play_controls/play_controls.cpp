@@ -154,7 +154,7 @@ void PlayControls::wincheck() {
 
 void PlayControls::mnuNew_Click() {
     form1_.Second().stop();
-    puzzle_.seconds = 0;
+    puzzle_.resetSeconds();
     newGame();
 }
 
@@ -164,7 +164,7 @@ void PlayControls::mnuShow_Click() {
 }
 
 void PlayControls::mnuGame_Click(int index) {
-    puzzle_.module.level = static_cast<std::int16_t>(index);
+    puzzle_.chooseLevel(index);
     setChecks(index);
     if (presetFor(index)) {
         newGame();

@@ -37,37 +37,39 @@ BoardSize customSize(const CustomTexts& texts) {
 
 Puzzle::Puzzle(std::unique_ptr<RandomSource> random) : random_(std::move(random)) {}
 
+Puzzle::Puzzle(std::unique_ptr<RandomSource> random, const Module1& module, const Deal& deal,
+               const Marks& marks, std::int16_t seconds)
+    : random_(std::move(random)), module_(module), deal_(deal), marks_(marks), seconds_(seconds) {}
+
 void Puzzle::setlevel() {
-    if (module.level == 0)
-        module.level = 1;
-    const std::optional<BoardSize> preset = presetFor(module.level);
+    if (module_.level == 0)
+        module_.level = 1;
+    const std::optional<BoardSize> preset = presetFor(module_.level);
     // Without a dialog to read, a custom game sees three empty fields.
     const BoardSize size =
         preset ? *preset : customSize(customFields_ ? customFields_() : CustomTexts{});
-    module.across = size.across;
-    module.down = size.down;
-    module.minecount = size.minecount;
+    takeSize(size);
 }
 
 void Puzzle::mineset() {
-    const int across = module.across;
-    const int down = module.down;
+    const int across = module_.across;
+    const int down = module_.down;
     for (int x = 0; x < across; ++x)
         for (int y = 0; y < down; ++y)
-            minemap[cellIndex(x, y, across)] = false;
+            deal_.minemap[cellIndex(x, y, across)] = false;
     const int cells = across * down;
-    for (int placed = 0; placed < module.minecount; ++placed) {
+    for (int placed = 0; placed < module_.minecount; ++placed) {
         int c = 0;
         do {
             c = static_cast<int>(random_->next() * cells) + 1;
-        } while (minemap[c]);
-        minemap[c] = true;
+        } while (deal_.minemap[c]);
+        deal_.minemap[c] = true;
     }
 }
 
 void Puzzle::minecheck() {
-    const int across = module.across;
-    const int down = module.down;
+    const int across = module_.across;
+    const int down = module_.down;
     // Calls f(neighbour index) for each neighbour that exists, in the fixed order of the rules.
     const auto forNeighbours = [across, down](int x, int y, auto&& f) {
         const int t = cellIndex(x, y, across);
@@ -96,11 +98,11 @@ void Puzzle::minecheck() {
     for (int x = 0; x < across; ++x) {
         for (int y = 0; y < down; ++y) {
             const int t = cellIndex(x, y, across);
-            if (minemap[t])
+            if (deal_.minemap[t])
                 continue;
             int count = 0;
-            forNeighbours(x, y, [&](int n) { count += minemap[n] ? 1 : 0; });
-            cluemap[t] = count;
+            forNeighbours(x, y, [&](int n) { count += deal_.minemap[n] ? 1 : 0; });
+            deal_.cluemap[t] = count;
         }
     }
 
@@ -109,12 +111,12 @@ void Puzzle::minecheck() {
     for (int x = 0; x < across; ++x) {
         for (int y = 0; y < down; ++y) {
             const int t = cellIndex(x, y, across);
-            if (!minemap[t])
+            if (!deal_.minemap[t])
                 continue;
             int sum = 0;
             int n = 0;
             forNeighbours(x, y, [&](int m) {
-                sum += cluemap[m];
+                sum += deal_.cluemap[m];
                 ++n;
             });
             // floor(sum / n + 1/2) in whole numbers: the same value for every sum and count.
@@ -124,7 +126,7 @@ void Puzzle::minecheck() {
                 --clue;
             if (k > 7 && clue < 8)
                 ++clue;
-            cluemap[t] = clue;
+            deal_.cluemap[t] = clue;
         }
     }
 }
@@ -133,41 +135,51 @@ bool Puzzle::solved() const {
     const int cells = cellCount();
     int matches = 0;
     for (int n = 1; n <= cells; ++n)
-        matches += flagmap[n] == minemap[n] ? 1 : 0;
+        matches += marks_.flagmap[n] == deal_.minemap[n] ? 1 : 0;
     return matches == cells;
 }
 
+void Puzzle::chooseLevel(int level) {
+    module_.level = static_cast<std::int16_t>(level);
+}
+
+void Puzzle::takeSize(const BoardSize& size) {
+    module_.across = size.across;
+    module_.down = size.down;
+    module_.minecount = size.minecount;
+}
+
 int Puzzle::toggleFlag(int n) {
-    const bool flagging = !flagmap[n];
-    flagmap[n] = flagging;
-    showmap[n] = ShowMark::none;
+    const bool flagging = !marks_.flagmap[n];
+    marks_.flagmap[n] = flagging;
+    marks_.showmap[n] = ShowMark::none;
     return flagging ? -1 : +1;
 }
 
 int Puzzle::toggleHighlight(int n) {
-    const int plus = flagmap[n] ? +1 : 0;
-    flagmap[n] = false;
-    markmap[n] = markmap[n] == 0 ? -1 : 0;
-    showmap[n] = ShowMark::none;
+    const int plus = marks_.flagmap[n] ? +1 : 0;
+    marks_.flagmap[n] = false;
+    marks_.markmap[n] = marks_.markmap[n] == 0 ? -1 : 0;
+    marks_.showmap[n] = ShowMark::none;
     return plus;
 }
 
 std::vector<int> Puzzle::showErrors() {
     std::vector<int> changed;
-    const int across = module.across;
-    const int down = module.down;
+    const int across = module_.across;
+    const int down = module_.down;
     for (int x = 0; x < across; ++x) {
         for (int y = 0; y < down; ++y) {
             const int n = cellIndex(x, y, across);
             ShowMark mark = ShowMark::none;
-            if (flagmap[n] && !minemap[n])
+            if (marks_.flagmap[n] && !deal_.minemap[n])
                 mark = ShowMark::wrongFlag;
-            if (!flagmap[n] && minemap[n])
+            if (!marks_.flagmap[n] && deal_.minemap[n])
                 mark = ShowMark::missedMine;
             // A correct cell keeps its picture; a cell marked before keeps the same mark.
-            if (mark == ShowMark::none || showmap[n] == mark)
+            if (mark == ShowMark::none || marks_.showmap[n] == mark)
                 continue;
-            showmap[n] = mark;
+            marks_.showmap[n] = mark;
             changed.push_back(n);
         }
     }
@@ -175,24 +187,25 @@ std::vector<int> Puzzle::showErrors() {
 }
 
 void Puzzle::tick() {
-    seconds = static_cast<std::int16_t>(std::min(seconds + 1, 999));
+    seconds_ = static_cast<std::int16_t>(std::min(seconds_ + 1, 999));
 }
 
-void Puzzle::resetCells() {
-    const int across = module.across;
-    const int down = module.down;
+void Puzzle::resetMarks() {
+    const int across = module_.across;
+    const int down = module_.down;
     for (int x = 0; x < across; ++x) {
         for (int y = 0; y < down; ++y) {
             const int n = cellIndex(x, y, across);
-            flagmap[n] = false;
-            markmap[n] = 0;
-            showmap[n] = ShowMark::none;
+            marks_.flagmap[n] = false;
+            marks_.markmap[n] = 0;
+            marks_.showmap[n] = ShowMark::none;
         }
     }
 }
 
 int Puzzle::cellPicture(int n) const {
-    return fusefield::cellPicture(flagmap[n], markmap[n] != 0, cluemap[n], showmap[n]);
+    return fusefield::cellPicture(marks_.flagmap[n], marks_.markmap[n] != 0, deal_.cluemap[n],
+                                  marks_.showmap[n]);
 }
 
 } // namespace fusefield

@@ -43,22 +43,57 @@ struct Module1 {
     std::int16_t level = 0;
 };
 
+// The board as dealt: which cells hold a mine and the number every cell shows. A new game
+// deals cells 1..N afresh; the slots above N keep what an earlier, larger board left, and so
+// does a clue slot until the deal reaches it, which the fake clues read (see minecheck).
+struct Deal {
+    std::array<bool, cellSlots> minemap{};
+    std::array<int, cellSlots> cluemap{};
+};
+
+// The player's marks on the dealt board: flags, highlights and what Show drew. A new board
+// clears them on cells 1..N only.
+struct Marks {
+    std::array<bool, cellSlots> flagmap{};
+    std::array<std::int16_t, cellSlots> markmap{}; // 0 plain, -1 highlighted
+    std::array<ShowMark, cellSlots> showmap{};     // what Show drew over a cell, until its release
+};
+
+// The whole state of a run. Only its named operations change it; the window, the controls
+// and the dialog read it.
 class Puzzle {
 public:
     using CustomFields = std::function<CustomTexts()>;
 
     explicit Puzzle(std::unique_ptr<RandomSource> random);
+    // A game already under way, for the tests: the values, the deal, the marks and the clock.
+    Puzzle(std::unique_ptr<RandomSource> random, const Module1& module, const Deal& deal,
+           const Marks& marks = {}, std::int16_t seconds = 0);
 
     // Where the custom level finds its width, height and mine texts.
     void setCustomFields(CustomFields fields) { customFields_ = std::move(fields); }
 
+    // The start of a game, in the order the window runs them.
     void reseed() { random_->reseed(); }
+    // The seconds of a new game count from 0.
+    void resetSeconds() { seconds_ = 0; }
+    // Takes the board of `level`: a preset's, or for the custom level the dialog's texts held
+    // to the limits. A level of 0, before the first game, becomes 1.
     void setlevel();
+    // Places `minecount` mines at random on cells 1..N, none on another.
     void mineset();
+    // Gives every cell of the board its number: the true count beside a safe cell, a rounded
+    // average of the numbers around, nudged at random, on a mine.
     void minecheck();
+    // A new board's cells 1..N start without flags, highlights or Show's marks. The slots above
+    // N keep what they hold.
+    void resetMarks();
 
-    // True when the flagged cells are exactly the mines.
-    bool solved() const;
+    // The level of the next game, 1..levelCount, as a level entry of the menu sets it.
+    void chooseLevel(int level);
+    // The board's size and mine count as the dialog's OK takes them, already held to the
+    // limits; the next start-up takes its level's board again.
+    void takeSize(const BoardSize& size);
 
     // The player's actions on cell n (1..N). Each changes the state and says what else moved;
     // the cell itself is redrawn with cellPicture(n) afterwards.
@@ -69,31 +104,32 @@ public:
     // A left release: toggles the highlight, removes a flag and drops Show's mark. Returns the
     // move of the remaining-mines counter: +1 when a flag was removed, else 0.
     int toggleHighlight(int n);
+    // Moves the remaining-mines counter by plus; it may go below 0.
+    void moveMinecount(int plus) { module_.minecount += plus; }
     // Show: marks every flag without a mine and every mine without a flag, column by column.
     // Returns the cells whose picture changed, in that order.
     std::vector<int> showErrors();
     // One second more; the count stops at 999.
     void tick();
-    // A new board's cells 1..N start without flags, highlights or Show's marks. The slots above
-    // N keep what they hold.
-    void resetCells();
 
+    // True when the flagged cells are exactly the mines.
+    bool solved() const;
     // The picture cell n shows now.
     int cellPicture(int n) const;
 
-    int cellCount() const { return module.across * module.down; }
-
-    Module1 module;
-    std::array<bool, cellSlots> minemap{};
-    std::array<bool, cellSlots> flagmap{};
-    std::array<std::int16_t, cellSlots> markmap{}; // 0 plain, -1 highlighted
-    std::array<int, cellSlots> cluemap{};
-    std::array<ShowMark, cellSlots> showmap{}; // what Show drew over a cell, until its release
-    std::int16_t seconds = 0;
+    const Module1& module() const { return module_; }
+    const Deal& deal() const { return deal_; }
+    const Marks& marks() const { return marks_; }
+    std::int16_t seconds() const { return seconds_; }
+    int cellCount() const { return module_.across * module_.down; }
 
 private:
     std::unique_ptr<RandomSource> random_;
     CustomFields customFields_;
+    Module1 module_;
+    Deal deal_;
+    Marks marks_;
+    std::int16_t seconds_ = 0;
 };
 
 } // namespace fusefield

@@ -118,10 +118,10 @@ void TestBoardWindow::layout() {
     if (!presetFor(level))
         game.setCustom(across, down, 3);
     else
-        game.puzzle().module.level = static_cast<std::int16_t>(level);
+        game.puzzle().chooseLevel(level);
     QVERIFY(game.start());
-    QCOMPARE(game.puzzle().module.across, across);
-    QCOMPARE(game.puzzle().module.down, down);
+    QCOMPARE(game.puzzle().module().across, across);
+    QCOMPARE(game.puzzle().module().down, down);
 
     // The board fills the client area right below the menu bar.
     const int menuHeight = game.form1().menuBar()->height();
@@ -215,7 +215,7 @@ void TestBoardWindow::frameAndCells() {
     QFETCH(bool, stretch);
 
     ScriptedProgram game;
-    game.puzzle().module.level = static_cast<std::int16_t>(level);
+    game.puzzle().chooseLevel(level);
     QVERIFY(game.start());
     const int p = game.position(name, index);
     QVERIFY(p >= 0);
@@ -224,7 +224,7 @@ void TestBoardWindow::frameAndCells() {
     QCOMPARE(e.stretch, stretch);
     QVERIFY(e.visible);
     if (name == u"Box") {
-        QCOMPARE(e.pictureId, 300 + game.puzzle().cluemap[static_cast<std::size_t>(index)]);
+        QCOMPARE(e.pictureId, 300 + game.puzzle().deal().cluemap[static_cast<std::size_t>(index)]);
         QCOMPARE(game.view().elementAt(rect.topLeft()), p);
         QCOMPARE(game.view().elementAt(rect.bottomRight()), p);
     } else {
@@ -423,7 +423,7 @@ void TestBoardWindow::secondsHoldAt999() {
             ++ticks;
         }
         QCOMPARE(game.secondsDigits(), shown);
-        QCOMPARE(int(game.puzzle().seconds), std::min(after, 999));
+        QCOMPARE(int(game.puzzle().seconds()), std::min(after, 999));
     }
     QCOMPARE(game.mineDigits(), ledDigits(5));
 }
@@ -444,7 +444,7 @@ void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt() {
         log.note("fields");
         return CustomTexts{"9", "4", "7"};
     });
-    puzzle.module.level = static_cast<std::int16_t>(level);
+    puzzle.chooseLevel(level);
     const ImageSet images;
     Form1 form1(puzzle, images);
     QStringList expected;
@@ -525,9 +525,10 @@ void TestBoardWindow::rendersPictures() {
     const Puzzle& puzzle = game.puzzle();
 
     for (int cell = 1; cell <= 40; ++cell) {
-        const int picture = cell == 12   ? 401
-                            : cell == 13 ? 1300 + puzzle.cluemap[13]
-                                         : 300 + puzzle.cluemap[static_cast<std::size_t>(cell)];
+        const int picture = cell == 12 ? 401
+                            : cell == 13
+                                ? 1300 + puzzle.deal().cluemap[13]
+                                : 300 + puzzle.deal().cluemap[static_cast<std::size_t>(cell)];
         const QString at = firstMismatch(shot, game.boxRect(cell).topLeft(), images.image(picture));
         QVERIFY2(at.isEmpty(), qPrintable(QStringLiteral("cell %1 at %2").arg(cell).arg(at)));
     }

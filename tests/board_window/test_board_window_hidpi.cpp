@@ -82,7 +82,7 @@ void TestBoardWindowHiDpi::wholeWindowIsBlocksOfThePlainRendering_data() {
 void TestBoardWindowHiDpi::wholeWindowIsBlocksOfThePlainRendering() {
     QFETCH(int, level);
     ScriptedProgram game;
-    game.puzzle().module.level = static_cast<std::int16_t>(level);
+    game.puzzle().chooseLevel(level);
     QVERIFY(game.start());
     QImage plain(game.view().size(), QImage::Format_RGB32);
     plain.setDevicePixelRatio(1);

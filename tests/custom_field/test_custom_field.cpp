@@ -19,12 +19,9 @@ namespace {
 
 // A puzzle whose module holds the given values, as a game in progress would.
 std::unique_ptr<Puzzle> puzzleWith(int across, int down, int minecount, int level = 1) {
-    auto puzzle = std::make_unique<Puzzle>(std::make_unique<ClockRandom>());
-    puzzle->module.across = across;
-    puzzle->module.down = down;
-    puzzle->module.minecount = minecount;
-    puzzle->module.level = static_cast<std::int16_t>(level);
-    return puzzle;
+    return std::make_unique<Puzzle>(
+        std::make_unique<ClockRandom>(),
+        Module1{across, down, minecount, static_cast<std::int16_t>(level)}, Deal{});
 }
 
 template <typename T> T* element(const Form2& dialog, const char* name) {
@@ -270,7 +267,7 @@ void TestCustomField::enterAndEscapeDoNothing() {
     QVERIFY(dialog.isVisible());
     QCOMPARE(newGame.count(), 0);
     QCOMPARE(element<QLineEdit>(dialog, "Acr")->text(), QStringLiteral("20"));
-    QCOMPARE(puzzle->module.across, 8);
+    QCOMPARE(puzzle->module().across, 8);
 }
 
 void TestCustomField::spaceOnAFocusedButtonClicksIt() {
@@ -285,7 +282,7 @@ void TestCustomField::spaceOnAFocusedButtonClicksIt() {
 
     QCOMPARE(newGame.count(), 1);
     QVERIFY(dialog.isHidden());
-    QCOMPARE(puzzle->module.across, 12);
+    QCOMPARE(puzzle->module().across, 12);
 }
 
 void TestCustomField::okHoldsTheValuesToTheLimits_data() {
@@ -364,10 +361,10 @@ void TestCustomField::okHoldsTheValuesToTheLimits() {
     retype(element<QLineEdit>(dialog, "TM"), mines);
     QTest::mouseClick(element<QPushButton>(dialog, "OK"), Qt::LeftButton);
 
-    QCOMPARE(puzzle->module.across, across);
-    QCOMPARE(puzzle->module.down, down);
-    QCOMPARE(puzzle->module.minecount, minecount);
-    QCOMPARE(puzzle->module.level, customLevel);
+    QCOMPARE(puzzle->module().across, across);
+    QCOMPARE(puzzle->module().down, down);
+    QCOMPARE(puzzle->module().minecount, minecount);
+    QCOMPARE(puzzle->module().level, customLevel);
     QCOMPARE(newGame.count(), 1);
     QVERIFY(dialog.isHidden());
 }
@@ -380,8 +377,8 @@ void TestCustomField::okLeavesTheTypedText() {
     retype(element<QLineEdit>(dialog, "TM"), QStringLiteral("0"));
 
     QTest::mouseClick(element<QPushButton>(dialog, "OK"), Qt::LeftButton);
-    QCOMPARE(puzzle->module.across, 37);
-    QCOMPARE(puzzle->module.minecount, 1);
+    QCOMPARE(puzzle->module().across, 37);
+    QCOMPARE(puzzle->module().minecount, 1);
     dialog.show();
 
     QCOMPARE(element<QLineEdit>(dialog, "Acr")->text(), QStringLiteral("100"));
@@ -440,7 +437,7 @@ void TestCustomField::fillsFromTheModuleAtCreation() {
 void TestCustomField::fillsOnlyAtCreation() {
     auto puzzle = puzzleWith(8, 5, 3);
     Form2 dialog(*puzzle);
-    puzzle->module = Module1{16, 16, 40, 3};
+    puzzle->takeSize({16, 16, 40});
 
     dialog.show();
     dialog.hide();
@@ -460,7 +457,7 @@ void TestCustomField::cancelPutsBackTheTextOfTheLastShow() {
     retype(element<QLineEdit>(dialog, "Acr"), QStringLiteral("12"));
     retype(element<QLineEdit>(dialog, "Dwn"), QStringLiteral("9"));
     QTest::mouseClick(element<QPushButton>(dialog, "OK"), Qt::LeftButton);
-    const Module1 afterOk = puzzle->module;
+    const Module1 afterOk = puzzle->module();
 
     showActive(dialog);
     QSignalSpy newGame(&dialog, &Form2::newGameRequested);
@@ -475,10 +472,10 @@ void TestCustomField::cancelPutsBackTheTextOfTheLastShow() {
     QCOMPARE(element<QLineEdit>(dialog, "Acr")->text(), QStringLiteral("12"));
     QCOMPARE(element<QLineEdit>(dialog, "Dwn")->text(), QStringLiteral("9"));
     QCOMPARE(element<QLineEdit>(dialog, "TM")->text(), QStringLiteral("3"));
-    QCOMPARE(puzzle->module.across, afterOk.across);
-    QCOMPARE(puzzle->module.down, afterOk.down);
-    QCOMPARE(puzzle->module.minecount, afterOk.minecount);
-    QCOMPARE(puzzle->module.level, afterOk.level);
+    QCOMPARE(puzzle->module().across, afterOk.across);
+    QCOMPARE(puzzle->module().down, afterOk.down);
+    QCOMPARE(puzzle->module().minecount, afterOk.minecount);
+    QCOMPARE(puzzle->module().level, afterOk.level);
 }
 
 void TestCustomField::onlyTheCloseControlRejects_data() {
@@ -514,7 +511,7 @@ void TestCustomField::onlyTheCloseControlRejects() {
     QCOMPARE(rejections.count(), rejected);
     QCOMPARE(newGame.count(), newGames);
     QCOMPARE(dialog.isVisible(), visible);
-    QCOMPARE(puzzle->module.across, across);
+    QCOMPARE(puzzle->module().across, across);
 }
 
 QTEST_MAIN(TestCustomField)

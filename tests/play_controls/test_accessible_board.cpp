@@ -298,7 +298,7 @@ void TestAccessibleBoard::pressingTheFaceStartsANewGame() {
     QVERIFY(actions != nullptr);
     QCOMPARE(actions->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
     actions->doAction(QAccessibleActionInterface::pressAction());
-    QTRY_COMPARE(game.program.puzzle.seconds, 0);
+    QTRY_COMPARE(game.program.puzzle.seconds(), 0);
     QCOMPARE(game.looks(), QStringLiteral("........\n........\n........\n........\n........"));
     QCOMPARE(game.minecount(), 5);
     QCOMPARE(game.face(), initialFacePicture);

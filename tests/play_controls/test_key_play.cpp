@@ -1,5 +1,6 @@
 // Playing with the keyboard: the cursor's steps and edges, Space and Enter as the mouse buttons
 // on the cursor's cell, and a cursor that stays out of sight for the mouse player.
+#include "tests/support/ascii_board.h"
 #include "tests/support/messages.h"
 #include "tests/support/scripted_program.h"
 
@@ -84,12 +85,12 @@ void play(ScriptedProgram& game, const QString& script) {
 
 // The rows with F at the given cells, everything else plain: a picture of the flags.
 QString flagsAt(const ScriptedProgram& game, std::initializer_list<QPoint> cells, QChar mark) {
-    QStringList rows;
-    for (int y = 0; y < game.down(); ++y)
-        rows << QString(game.across(), u'.');
-    for (const QPoint& p : cells)
-        rows[p.y()][p.x()] = mark;
-    return rows.join(u'\n');
+    return printBoard(game.across(), game.down(), [&](int n) {
+        for (const QPoint& p : cells)
+            if (game.cell(p.x(), p.y()) == n)
+                return mark;
+        return QChar(u'.');
+    });
 }
 
 } // namespace

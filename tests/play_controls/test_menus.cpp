@@ -105,7 +105,7 @@ void verifyFreshGame(ScriptedProgram& game, int across, int down, int mines) {
     QCOMPARE(game.down(), down);
     QCOMPARE(game.minecount(), mines);
     QCOMPARE(int(game.mineCells().size()), mines);
-    QCOMPARE(game.program.puzzle.seconds, 0);
+    QCOMPARE(game.program.puzzle.seconds(), 0);
     QCOMPARE(game.secondsDigits(), ledDigits(0));
     QVERIFY(game.timerRunning());
     QVERIFY(!game.looks().contains(u'F'));
@@ -164,10 +164,10 @@ void startNewGame(ScriptedProgram& game, NewGameBy by) {
         game.clickAt(game.faceRect().center(), Qt::LeftButton);
         break;
     case NewGameBy::SameLevel:
-        game.program.controls.mnuGame_Click(game.puzzle().module.level);
+        game.program.controls.mnuGame_Click(game.puzzle().module().level);
         break;
     case NewGameBy::OtherLevel:
-        game.program.controls.mnuGame_Click(game.puzzle().module.level == 4 ? 2 : 4);
+        game.program.controls.mnuGame_Click(game.puzzle().module().level == 4 ? 2 : 4);
         break;
     case NewGameBy::CustomOk: {
         game.program.controls.mnuGame_Click(customLevel);
@@ -327,7 +327,7 @@ void MenusTest::exactlyOneLevelIsChecked() {
         command();
         const QByteArray where = "after step " + QByteArray::number(step);
         QVERIFY2(checkedLevels(game) == QList<int>{expected}, where.constData());
-        QVERIFY2(game.program.puzzle.module.level == expected, where.constData());
+        QVERIFY2(game.program.puzzle.module().level == expected, where.constData());
     }
 }
 
@@ -368,7 +368,7 @@ void MenusTest::shortcutsTriggerTheirCommands() {
     QTest::keyClick(&game.program.form1, static_cast<Qt::Key>(key),
                     static_cast<Qt::KeyboardModifiers>(modifiers));
     QCOMPARE(triggered.size(), 1);
-    QCOMPARE(game.program.puzzle.module.level, levelAfter);
+    QCOMPARE(game.program.puzzle.module().level, levelAfter);
     QCOMPARE(checkedLevels(game), QList<int>{levelAfter});
     QCOMPARE(game.across(), across);
     QCOMPARE(game.down(), down);
@@ -382,7 +382,7 @@ void MenusTest::shortcutsTriggerTheirCommands() {
     } else {
         if (levelAfter == 1)
             QCOMPARE(game.mines(), secondBoard);
-        QCOMPARE(game.program.puzzle.seconds, 0);
+        QCOMPARE(game.program.puzzle.seconds(), 0);
         QVERIFY(game.timerRunning());
     }
 }
@@ -449,7 +449,7 @@ void MenusTest::newGameRestartsSeconds() {
 
     startNewGame(game, by);
     QCOMPARE(game.starts, 2);
-    QCOMPARE(int(game.puzzle().seconds), 0);
+    QCOMPARE(int(game.puzzle().seconds()), 0);
     QCOMPARE(game.secondsDigits(), ledDigits(0));
     QVERIFY(game.form1().Second().isActive());
     deliverTick(game.form1().Second());
@@ -470,7 +470,7 @@ void MenusTest::newGameStartsClean() {
     QFETCH(int, level);
     QFETCH(NewGameBy, by);
     ScriptedProgram game;
-    game.puzzle().module.level = static_cast<std::int16_t>(level);
+    game.puzzle().chooseLevel(level);
     QVERIFY(game.start());
 
     // Flags, highlights, a highlighted flag, then Show's marks over the lot.
@@ -492,11 +492,11 @@ void MenusTest::newGameStartsClean() {
     const Puzzle& puzzle = game.puzzle();
     for (int cell = 1; cell <= game.cells(); ++cell) {
         const auto slot = static_cast<std::size_t>(cell);
-        QCOMPARE(game.form1().boxPicture(cell), 300 + puzzle.cluemap[slot]);
-        QVERIFY(!puzzle.flagmap[slot]);
-        QCOMPARE(int(puzzle.markmap[slot]), 0);
+        QCOMPARE(game.form1().boxPicture(cell), 300 + puzzle.deal().cluemap[slot]);
+        QVERIFY(!puzzle.marks().flagmap[slot]);
+        QCOMPARE(int(puzzle.marks().markmap[slot]), 0);
     }
-    const int mines = puzzle.module.minecount;
+    const int mines = puzzle.module().minecount;
     QCOMPARE(game.mineDigits(), ledDigits(mines));
     QCOMPARE(game.face(), initialFacePicture);
 }
@@ -564,7 +564,7 @@ void MenusTest::theClockRunsUntilASolveOrCustom() {
 
     deliverTick(second);
     deliverTick(second);
-    QCOMPARE(int(game.puzzle().seconds), 2);
+    QCOMPARE(int(game.puzzle().seconds()), 2);
     QCOMPARE(game.secondsDigits(), ledDigits(2));
 
     // Solving stops the clock where it stands.
@@ -614,7 +614,7 @@ void MenusTest::newGameAfterAnAbandonedCustom() {
         QVERIFY(game.program.controls.form2() == nullptr);
     }
     QVERIFY(!game.timerRunning());
-    QCOMPARE(game.program.puzzle.seconds, 14);
+    QCOMPARE(game.program.puzzle.seconds(), 14);
     QCOMPARE(checkedLevels(game), QList<int>{customLevel});
 
     const QString custom = QStringLiteral("....*...\n"
@@ -626,7 +626,7 @@ void MenusTest::newGameAfterAnAbandonedCustom() {
     action(game, "mnuNew")->trigger();
     VERIFY_FRESH_GAME(game, 8, 5, 3);
     QCOMPARE(game.mines(), custom);
-    QCOMPARE(game.program.puzzle.module.level, customLevel);
+    QCOMPARE(game.program.puzzle.module().level, customLevel);
     QCOMPARE(checkedLevels(game), QList<int>{customLevel});
     QCOMPARE(dialog(game).isVisible(), left == "open");
 }
@@ -641,13 +641,13 @@ void MenusTest::customStopsTheClockAndStartsNoGame() {
 
     level(game, customLevel)->trigger();
     QVERIFY(!game.timerRunning());
-    QCOMPARE(game.program.puzzle.seconds, 9);
+    QCOMPARE(game.program.puzzle.seconds(), 9);
     QCOMPARE(game.allPictures(), before);
     QCOMPARE(game.mines(), firstBoard);
     QCOMPARE(game.minecount(), 4);
     QVERIFY(dialog(game).isVisible());
     QCOMPARE(fieldTexts(game), (QStringList{"8", "5", "4"}));
-    QCOMPARE(game.program.puzzle.module.level, customLevel);
+    QCOMPARE(game.program.puzzle.module().level, customLevel);
 
     // A second Custom... changes nothing that can be seen.
     Form2* shown = game.program.controls.form2();
@@ -668,7 +668,7 @@ void MenusTest::customStopsTheClockAndStartsNoGame() {
     QCOMPARE(game.minecount(), 0);
     QCOMPARE(game.messages.size(), 1U);
     QCOMPARE(game.face(), picture::sunglasses);
-    QCOMPARE(game.program.puzzle.seconds, 9);
+    QCOMPARE(game.program.puzzle.seconds(), 9);
 }
 
 void MenusTest::fixedLevelWhileTheDialogIsShown() {
@@ -688,7 +688,7 @@ void MenusTest::fixedLevelWhileTheDialogIsShown() {
     VERIFY_FRESH_GAME(game, 10, 10, 15);
     QVERIFY(game.mineCells() != minesBefore);
     QVERIFY(!dialog(game).isVisible());
-    QCOMPARE(game.program.puzzle.module.level, 2);
+    QCOMPARE(game.program.puzzle.module().level, 2);
     QCOMPARE(checkedLevels(game), QList<int>{2});
     QCOMPARE(fieldTexts(game), (QStringList{"20", "5", "5"}));
 }
@@ -791,7 +791,7 @@ void MenusTest::closedDialogIsRefilledAtTheNextCustomStart() {
     closeByFrame(dialog(game));
     QVERIFY(game.program.controls.form2() == nullptr);
     // Nothing else happens at the close.
-    QCOMPARE(game.program.puzzle.module.level, customLevel);
+    QCOMPARE(game.program.puzzle.module().level, customLevel);
     QCOMPARE(checkedLevels(game), QList<int>{customLevel});
     QVERIFY(!game.timerRunning());
 
@@ -855,7 +855,7 @@ void MenusTest::commandInTheSameBatchAsTheClose() {
     QVERIFY(game.program.controls.form2() != nullptr);
     QCOMPARE(fieldTexts(game), (QStringList{"12", "5", "5"}));
     QCOMPARE(dialog(game).isVisible(), command == "custom");
-    QCOMPARE(game.program.puzzle.module.level, customLevel);
+    QCOMPARE(game.program.puzzle.module().level, customLevel);
     QCOMPARE(game.timerRunning(), command != "custom");
 }
 
@@ -869,7 +869,7 @@ void MenusTest::howToPlay() {
     QCOMPARE(game.messages[0].title, howToTitle);
     QCOMPARE(game.messages[0].text, howToText);
     QVERIFY(game.timerRunning());
-    QCOMPARE(game.program.puzzle.seconds, 5);
+    QCOMPARE(game.program.puzzle.seconds(), 5);
     QCOMPARE(game.allPictures(), before);
     QCOMPARE(game.minecount(), 4);
 }

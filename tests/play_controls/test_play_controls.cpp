@@ -41,11 +41,11 @@ void triggerShow(ScriptedProgram& game) {
 }
 
 bool flagged(const ScriptedProgram& game, int n) {
-    return game.program.puzzle.flagmap[static_cast<std::size_t>(n)];
+    return game.program.puzzle.marks().flagmap[static_cast<std::size_t>(n)];
 }
 
 bool highlighted(const ScriptedProgram& game, int n) {
-    return game.program.puzzle.markmap[static_cast<std::size_t>(n)] != 0;
+    return game.program.puzzle.marks().markmap[static_cast<std::size_t>(n)] != 0;
 }
 
 } // namespace
@@ -463,7 +463,7 @@ void PlayControlsTest::solvedAtTheLastMineFlag() {
     QCOMPARE(game.messages[0].title, solvedTitle);
     QCOMPARE(game.messages[0].text, solvedText);
     QVERIFY(!game.timerRunning());
-    QCOMPARE(game.program.puzzle.seconds, 37);
+    QCOMPARE(game.program.puzzle.seconds(), 37);
     QCOMPARE(game.secondsDigits(), ledDigits(37));
     QCOMPARE(game.face(), picture::sunglasses);
     QCOMPARE(game.mineDigits(), ledDigits(0));
@@ -526,7 +526,7 @@ void PlayControlsTest::solveRepeatsAfterTwoMoreFlagChanges() {
     QCOMPARE(game.messages[1].text, solvedText);
     QCOMPARE(game.face(), picture::sunglasses);
     QVERIFY(!game.timerRunning());
-    QCOMPARE(game.program.puzzle.seconds, 12);
+    QCOMPARE(game.program.puzzle.seconds(), 12);
     QCOMPARE(game.secondsDigits(), ledDigits(12));
 }
 
@@ -563,7 +563,7 @@ void PlayControlsTest::faceStartsANewGame() {
 
     QCOMPARE(game.mines(), secondBoard);
     QCOMPARE(game.looks(), replaced(secondBoard, u'*', u'.'));
-    QCOMPARE(game.program.puzzle.seconds, 0);
+    QCOMPARE(game.program.puzzle.seconds(), 0);
     QCOMPARE(game.secondsDigits(), ledDigits(0));
     QVERIFY(game.timerRunning());
     QCOMPARE(game.minecount(), 5);
@@ -581,8 +581,8 @@ void PlayControlsTest::newBoardDropsPendingReleases() {
     game.releaseAt(game.faceRect().center(), Qt::LeftButton);
     QCOMPARE(game.starts, 2);
     game.releaseAt(game.boxRect(5).center(), Qt::RightButton);
-    QVERIFY(!game.puzzle().flagmap[5]);
-    QCOMPARE(game.form1().boxPicture(5), 300 + game.puzzle().cluemap[5]);
+    QVERIFY(!game.puzzle().marks().flagmap[5]);
+    QCOMPARE(game.form1().boxPicture(5), 300 + game.puzzle().deal().cluemap[5]);
     QCOMPARE(game.mineDigits(), ledDigits(5));
     QCOMPARE(game.face(), initialFacePicture);
 }
@@ -595,7 +595,7 @@ void PlayControlsTest::showBeforeAnyFlagRevealsEveryMine() {
     QCOMPARE(game.minecount(), 5);
     QCOMPARE(game.face(), initialFacePicture);
     QVERIFY(game.timerRunning());
-    QCOMPARE(game.program.puzzle.seconds, 4);
+    QCOMPARE(game.program.puzzle.seconds(), 4);
     QVERIFY(game.messages.empty());
 }
 

@@ -2,6 +2,7 @@
 #include "puzzle/cell_look.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/random_source.h"
+#include "tests/support/ascii_board.h"
 #include "tests/support/scripted_puzzle.h"
 
 #include <QList>
@@ -24,16 +25,8 @@ namespace {
 // The actions draw no random numbers: a board's script is empty, and a draw past it fails.
 class Board {
 public:
-    explicit Board(const QString& mines) {
-        const QStringList rows = mines.split(u'\n');
-        puzzle_.module.across = int(rows.first().size());
-        puzzle_.module.down = int(rows.size());
-        puzzle_.module.minecount = int(mines.count(u'*'));
-        set(mines, [](Puzzle& p, int n, QChar c) { p.minemap[n] = c == u'*'; });
-        // Every cell a different clue, so a picture shows which cell's number it took.
-        for (int n = 1; n <= puzzle_.cellCount(); ++n)
-            puzzle_.cluemap[n] = n % 9;
-    }
+    explicit Board(const QString& mines, const QString& player = {}, const QString& marks = {})
+        : scripted_(module(mines), deal(mines), playerMarks(mines, player, marks)) {}
     ~Board() {
         if (scripted_.random.beyond() > 0)
             QTest::qFail("an action drew a random number", __FILE__, __LINE__);
@@ -43,31 +36,17 @@ public:
 
     Puzzle& puzzle() { return puzzle_; }
 
-    void setPlayer(const QString& board) {
-        set(board, [](Puzzle& p, int n, QChar c) {
-            p.flagmap[n] = c == u'f' || c == u'F';
-            p.markmap[n] = c == u'y' || c == u'F' ? -1 : 0;
-        });
-    }
-    void setMarks(const QString& board) {
-        set(board, [](Puzzle& p, int n, QChar c) {
-            p.showmap[n] = c == u'm'   ? ShowMark::missedMine
-                           : c == u'x' ? ShowMark::wrongFlag
-                                       : ShowMark::none;
-        });
-    }
-
     QString player() const {
-        return draw([](const Puzzle& p, int n) {
-            if (p.markmap[n] != 0 && p.markmap[n] != -1)
+        return draw([](const Marks& m, int n) {
+            if (m.markmap[n] != 0 && m.markmap[n] != -1)
                 return QChar(u'?');
-            const bool yellow = p.markmap[n] == -1;
-            return p.flagmap[n] ? QChar(yellow ? u'F' : u'f') : QChar(yellow ? u'y' : u'.');
+            const bool yellow = m.markmap[n] == -1;
+            return m.flagmap[n] ? QChar(yellow ? u'F' : u'f') : QChar(yellow ? u'y' : u'.');
         });
     }
     QString marks() const {
-        return draw([](const Puzzle& p, int n) {
-            switch (p.showmap[n]) {
+        return draw([](const Marks& m, int n) {
+            switch (m.showmap[n]) {
             case ShowMark::missedMine:
                 return QChar(u'm');
             case ShowMark::wrongFlag:
@@ -79,27 +58,49 @@ public:
         });
     }
 
-    int index(int x, int y) const { return cellIndex(x, y, puzzle_.module.across); }
+    int index(int x, int y) const { return cellIndex(x, y, puzzle_.module().across); }
 
 private:
-    template <typename F> void set(const QString& board, F&& f) {
-        const QStringList rows = board.split(u'\n');
-        QCOMPARE_EQ(int(rows.size()), puzzle_.module.down);
-        for (int y = 0; y < puzzle_.module.down; ++y) {
-            QCOMPARE_EQ(int(rows[y].size()), puzzle_.module.across);
-            for (int x = 0; x < puzzle_.module.across; ++x)
-                f(puzzle_, index(x, y), rows[y][x]);
-        }
+    static Module1 module(const QString& mines) {
+        const AsciiBoard board(mines);
+        return {board.across(), board.down(), board.count(u'*'), 1};
+    }
+    static Deal deal(const QString& mines) {
+        Deal d;
+        AsciiBoard(mines).forEach([&](int n, QChar c) {
+            d.minemap[n] = c == u'*';
+            // Every cell a different clue, so a picture shows which cell's number it took.
+            d.cluemap[n] = n % 9;
+        });
+        return d;
+    }
+    static Marks playerMarks(const QString& mines, const QString& player, const QString& marks) {
+        Marks m;
+        const auto set = [&](const QString& picture, auto&& f) {
+            if (picture.isEmpty())
+                return;
+            const AsciiBoard board(picture);
+            const AsciiBoard size(mines);
+            QVERIFY(board.rectangular());
+            QCOMPARE_EQ(board.across(), size.across());
+            QCOMPARE_EQ(board.down(), size.down());
+            board.forEach(f);
+        };
+        set(player, [&](int n, QChar c) {
+            m.flagmap[n] = c == u'f' || c == u'F';
+            m.markmap[n] = c == u'y' || c == u'F' ? -1 : 0;
+        });
+        set(marks, [&](int n, QChar c) {
+            m.showmap[n] = c == u'm'   ? ShowMark::missedMine
+                           : c == u'x' ? ShowMark::wrongFlag
+                                       : ShowMark::none;
+        });
+        return m;
     }
     template <typename F> QString draw(F&& f) const {
-        QStringList rows;
-        for (int y = 0; y < puzzle_.module.down; ++y) {
-            QString row;
-            for (int x = 0; x < puzzle_.module.across; ++x)
-                row += f(puzzle_, index(x, y));
-            rows << row;
-        }
-        return rows.join(u'\n');
+        const Marks& m = puzzle_.marks();
+        return printBoard(puzzle_.module().across, puzzle_.module().down,
+                          [&](int n) { return f(m, n); });
     }
 
     ScriptedPuzzle scripted_;
@@ -125,8 +126,10 @@ private slots:
     void showErrors();
     void tick_data();
     void tick();
-    void resetCells_data();
-    void resetCells();
+    void resetMarks_data();
+    void resetMarks();
+    void eachOperationChangesItsOwnPart_data();
+    void eachOperationChangesItsOwnPart();
 };
 
 void TestActions::look_data() {
@@ -243,11 +246,9 @@ void TestActions::releases() {
     QFETCH(QString, marksAfter);
     QFETCH(int, counter);
     QFETCH(int, picture);
-    Board board(mines);
-    board.setPlayer(before);
-    board.setMarks(marksBefore);
+    Board board(mines, before, marksBefore);
     Puzzle& puzzle = board.puzzle();
-    const int minecount = puzzle.module.minecount;
+    const int minecount = puzzle.module().minecount;
     const int n = board.index(x, y);
 
     const int moved = button == "right" ? puzzle.toggleFlag(n) : puzzle.toggleHighlight(n);
@@ -256,7 +257,7 @@ void TestActions::releases() {
     QCOMPARE(board.marks(), marksAfter);
     QCOMPARE(moved, counter);
     // The counter is the caller's to move; the action only says by how much.
-    QCOMPARE(puzzle.module.minecount, minecount);
+    QCOMPARE(puzzle.module().minecount, minecount);
     QCOMPARE(puzzle.cellPicture(n), picture == 401 ? 401 : picture + n % 9);
 }
 
@@ -288,11 +289,9 @@ void TestActions::showErrors() {
     QFETCH(QString, marksBefore);
     QFETCH(QString, marksAfter);
     QFETCH(QList<int>, changed);
-    Board board(mines);
-    board.setPlayer(player);
-    board.setMarks(marksBefore);
+    Board board(mines, player, marksBefore);
     Puzzle& puzzle = board.puzzle();
-    const int minecount = puzzle.module.minecount;
+    const int minecount = puzzle.module().minecount;
 
     const std::vector<int> redraw = puzzle.showErrors();
 
@@ -300,9 +299,9 @@ void TestActions::showErrors() {
     QCOMPARE(board.marks(), marksAfter);
     // Show marks; it changes nothing of the game.
     QCOMPARE(board.player(), player);
-    QCOMPARE(puzzle.module.minecount, minecount);
+    QCOMPARE(puzzle.module().minecount, minecount);
     for (int n = 1; n <= puzzle.cellCount(); ++n) {
-        const ShowMark mark = puzzle.showmap[n];
+        const ShowMark mark = puzzle.marks().showmap[n];
         if (mark != ShowMark::none)
             QCOMPARE(puzzle.cellPicture(n), mark == ShowMark::missedMine ? 402 : 404);
     }
@@ -322,12 +321,13 @@ void TestActions::tick() {
     QFETCH(int, after);
     Board board(flat);
     Puzzle& puzzle = board.puzzle();
-    puzzle.seconds = std::int16_t(before);
+    for (int s = 0; s < before; ++s)
+        puzzle.tick();
     puzzle.tick();
-    QCOMPARE(int(puzzle.seconds), after);
+    QCOMPARE(int(puzzle.seconds()), after);
 }
 
-void TestActions::resetCells_data() {
+void TestActions::resetMarks_data() {
     QTest::addColumn<int>("across");
     QTest::addColumn<int>("down");
     QTest::newRow("beginner") << 8 << 5;
@@ -336,31 +336,125 @@ void TestActions::resetCells_data() {
     QTest::newRow("largest board") << maxAcross << maxDown;
 }
 
-void TestActions::resetCells() {
+void TestActions::resetMarks() {
     QFETCH(int, across);
     QFETCH(int, down);
-    ScriptedPuzzle scripted;
-    Puzzle& puzzle = scripted.puzzle;
     // What a larger earlier board left everywhere, slot 0 included.
-    puzzle.flagmap.fill(true);
-    puzzle.markmap.fill(-1);
-    puzzle.showmap.fill(ShowMark::wrongFlag);
-    puzzle.cluemap.fill(4);
-    puzzle.module = {across, down, 3, 5};
+    Deal deal;
+    deal.minemap.fill(true);
+    deal.cluemap.fill(4);
+    Marks marks;
+    marks.flagmap.fill(true);
+    marks.markmap.fill(-1);
+    marks.showmap.fill(ShowMark::wrongFlag);
+    ScriptedPuzzle scripted(Module1{across, down, 3, 1}, deal, marks);
+    Puzzle& puzzle = scripted.puzzle;
 
-    puzzle.resetCells();
+    puzzle.resetMarks();
 
     const int cells = across * down;
     for (int n = 0; n < cellSlots; ++n) {
         const bool onBoard = n >= 1 && n <= cells;
-        QCOMPARE(puzzle.flagmap[n], !onBoard);
-        QCOMPARE(int(puzzle.markmap[n]), onBoard ? 0 : -1);
-        QCOMPARE(puzzle.showmap[n], onBoard ? ShowMark::none : ShowMark::wrongFlag);
-        QCOMPARE(puzzle.cluemap[n], 4);
+        QCOMPARE(puzzle.marks().flagmap[n], !onBoard);
+        QCOMPARE(int(puzzle.marks().markmap[n]), onBoard ? 0 : -1);
+        QCOMPARE(puzzle.marks().showmap[n], onBoard ? ShowMark::none : ShowMark::wrongFlag);
+        // The deal is not the marks': a reset leaves it alone.
+        QCOMPARE(puzzle.deal().cluemap[n], 4);
+        QCOMPARE(puzzle.deal().minemap[n], true);
         if (onBoard)
             QCOMPARE(puzzle.cellPicture(n), 304);
     }
     QVERIFY2(scripted.random.finished(), "a reset drew a random number");
+}
+
+void TestActions::eachOperationChangesItsOwnPart_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("changes"); // of: level size counter mines clues marks seconds
+    QTest::newRow("resetSeconds") << "resetSeconds"
+                                  << "seconds";
+    QTest::newRow("tick") << "tick"
+                          << "seconds";
+    QTest::newRow("chooseLevel") << "chooseLevel"
+                                 << "level";
+    QTest::newRow("takeSize") << "takeSize"
+                              << "size counter";
+    QTest::newRow("setlevel") << "setlevel"
+                              << "size counter";
+    QTest::newRow("moveMinecount") << "moveMinecount"
+                                   << "counter";
+    QTest::newRow("mineset") << "mineset"
+                             << "mines";
+    QTest::newRow("minecheck") << "minecheck"
+                               << "clues";
+    QTest::newRow("resetMarks") << "resetMarks"
+                                << "marks";
+    QTest::newRow("toggleFlag") << "toggleFlag"
+                                << "marks";
+    QTest::newRow("toggleHighlight") << "toggleHighlight"
+                                     << "marks";
+    QTest::newRow("showErrors") << "showErrors"
+                                << "marks";
+}
+
+void TestActions::eachOperationChangesItsOwnPart() {
+    QFETCH(QString, operation);
+    QFETCH(QString, changes);
+    // A Master game under way on a 6 x 2 board, with a flag, a highlight and ten seconds, and
+    // a stale deal everywhere else; each operation is made to have an effect on it.
+    Deal deal;
+    deal.cluemap.fill(8);
+    for (const int n : {2, 7, 9})
+        deal.minemap[n] = true;
+    Marks marks;
+    marks.flagmap[4] = true;
+    marks.markmap[5] = -1;
+    ScriptedPuzzle scripted(Module1{6, 2, 2, 4}, deal, marks, 10);
+    Puzzle& puzzle = scripted.puzzle;
+    const Module1 module = puzzle.module();
+
+    if (operation == "resetSeconds")
+        puzzle.resetSeconds();
+    else if (operation == "tick")
+        puzzle.tick();
+    else if (operation == "chooseLevel")
+        puzzle.chooseLevel(2);
+    else if (operation == "takeSize")
+        puzzle.takeSize({9, 4, 7});
+    else if (operation == "setlevel")
+        puzzle.setlevel();
+    else if (operation == "moveMinecount")
+        puzzle.moveMinecount(-3);
+    else if (operation == "mineset")
+        puzzle.mineset();
+    else if (operation == "minecheck")
+        puzzle.minecheck();
+    else if (operation == "resetMarks")
+        puzzle.resetMarks();
+    else if (operation == "toggleFlag")
+        puzzle.toggleFlag(1);
+    else if (operation == "toggleHighlight")
+        puzzle.toggleHighlight(1);
+    else if (operation == "showErrors")
+        puzzle.showErrors();
+    else
+        QFAIL("no such operation");
+
+    const QStringList changed = changes.split(u' ');
+    const auto check = [&](const char* part, bool same) {
+        QVERIFY2(same != changed.contains(QLatin1String(part)),
+                 qPrintable(
+                     QStringLiteral("%1 %2").arg(QLatin1String(part), same ? "kept" : "changed")));
+    };
+    const Module1& now = puzzle.module();
+    check("level", now.level == module.level);
+    check("size", now.across == module.across && now.down == module.down);
+    check("counter", now.minecount == module.minecount);
+    check("mines", puzzle.deal().minemap == deal.minemap);
+    check("clues", puzzle.deal().cluemap == deal.cluemap);
+    check("marks", puzzle.marks().flagmap == marks.flagmap &&
+                       puzzle.marks().markmap == marks.markmap &&
+                       puzzle.marks().showmap == marks.showmap);
+    check("seconds", puzzle.seconds() == 10);
 }
 
 QTEST_APPLESS_MAIN(TestActions)

@@ -2,6 +2,7 @@
 #include "puzzle/number_text.h"
 #include "puzzle/puzzle.h"
 #include "puzzle/random_source.h"
+#include "tests/support/ascii_board.h"
 #include "tests/support/scripted_puzzle.h"
 #include "tests/support/seeded_random.h"
 
@@ -25,44 +26,30 @@ Puzzle seededPuzzle() {
     return Puzzle(std::make_unique<SeededRandom<std::mt19937_64>>(20240611));
 }
 
-void placeMines(Puzzle& puzzle, const QString& picture) {
-    const QStringList rows = picture.split(u'\n');
-    puzzle.module.across = int(rows.first().size());
-    puzzle.module.down = int(rows.size());
-    puzzle.module.minecount = int(picture.count(u'*'));
-    for (int y = 0; y < puzzle.module.down; ++y)
-        for (int x = 0; x < puzzle.module.across; ++x)
-            puzzle.minemap[cellIndex(x, y, puzzle.module.across)] = rows[y][x] == u'*';
-}
-
+// Flags exactly the '*' cells of the picture, through the player's own action.
 void placeFlags(Puzzle& puzzle, const QString& picture) {
-    const QStringList rows = picture.split(u'\n');
-    for (int y = 0; y < puzzle.module.down; ++y)
-        for (int x = 0; x < puzzle.module.across; ++x)
-            puzzle.flagmap[cellIndex(x, y, puzzle.module.across)] = rows[y][x] == u'*';
+    AsciiBoard(picture).forEach([&](int n, QChar c) {
+        if ((c == u'*') != puzzle.marks().flagmap[n])
+            puzzle.toggleFlag(n);
+    });
 }
 
 QString draw(const Puzzle& puzzle, const std::function<QChar(int)>& cell) {
-    QStringList rows;
-    for (int y = 0; y < puzzle.module.down; ++y) {
-        QString row;
-        for (int x = 0; x < puzzle.module.across; ++x)
-            row += cell(cellIndex(x, y, puzzle.module.across));
-        rows << row;
-    }
-    return rows.join(u'\n');
+    return printBoard(puzzle.module().across, puzzle.module().down, cell);
 }
 
 QString minePicture(const Puzzle& p) {
-    return draw(p, [&](int t) { return p.minemap[t] ? u'*' : u'.'; });
+    return draw(p, [&](int t) { return p.deal().minemap[t] ? u'*' : u'.'; });
 }
 
 QString cluePicture(const Puzzle& p) {
-    return draw(p, [&](int t) { return QChar(u'0' + p.cluemap[t]); });
+    return draw(p, [&](int t) { return QChar(u'0' + p.deal().cluemap[t]); });
 }
 
 QString safeCluePicture(const Puzzle& p) {
-    return draw(p, [&](int t) { return p.minemap[t] ? QChar(u'*') : QChar(u'0' + p.cluemap[t]); });
+    return draw(p, [&](int t) {
+        return p.deal().minemap[t] ? QChar(u'*') : QChar(u'0' + p.deal().cluemap[t]);
+    });
 }
 
 QList<double> keepDraws(const QString& picture) {
@@ -75,8 +62,8 @@ int minesAround(const Puzzle& p, int x, int y) {
         for (int dy = -1; dy <= 1; ++dy) {
             const int nx = x + dx;
             const int ny = y + dy;
-            if ((dx || dy) && nx >= 0 && ny >= 0 && nx < p.module.across && ny < p.module.down)
-                mines += p.minemap[cellIndex(nx, ny, p.module.across)] ? 1 : 0;
+            if ((dx || dy) && nx >= 0 && ny >= 0 && nx < p.module().across && ny < p.module().down)
+                mines += p.deal().minemap[cellIndex(nx, ny, p.module().across)] ? 1 : 0;
         }
     return mines;
 }
@@ -84,7 +71,7 @@ int minesAround(const Puzzle& p, int x, int y) {
 int minesOnBoard(const Puzzle& p) {
     int mines = 0;
     for (int t = 1; t <= p.cellCount(); ++t)
-        mines += p.minemap[t] ? 1 : 0;
+        mines += p.deal().minemap[t] ? 1 : 0;
     return mines;
 }
 
@@ -180,12 +167,12 @@ void TestPuzzle::presets() {
     QFETCH(int, mines);
     Puzzle puzzle = seededPuzzle();
     puzzle.setCustomFields([] { return CustomTexts{"20", "20", "20"}; });
-    puzzle.module.level = std::int16_t(level);
+    puzzle.chooseLevel(level);
     puzzle.setlevel();
-    QCOMPARE(puzzle.module.level, levelAfter);
-    QCOMPARE(puzzle.module.across, across);
-    QCOMPARE(puzzle.module.down, down);
-    QCOMPARE(puzzle.module.minecount, mines);
+    QCOMPARE(puzzle.module().level, levelAfter);
+    QCOMPARE(puzzle.module().across, across);
+    QCOMPARE(puzzle.module().down, down);
+    QCOMPARE(puzzle.module().minecount, mines);
     puzzle.mineset();
     QCOMPARE(minesOnBoard(puzzle), mines);
 }
@@ -287,36 +274,37 @@ void TestPuzzle::customLimits() {
     Puzzle puzzle = seededPuzzle();
     const CustomTexts texts{acr.toStdString(), dwn.toStdString(), tm.toStdString()};
     puzzle.setCustomFields([texts] { return texts; });
-    puzzle.module.level = customLevel;
+    puzzle.chooseLevel(customLevel);
     puzzle.setlevel();
-    QCOMPARE(puzzle.module.level, customLevel);
-    QCOMPARE(puzzle.module.across, across);
-    QCOMPARE(puzzle.module.down, down);
-    QCOMPARE(puzzle.module.minecount, mines);
+    QCOMPARE(puzzle.module().level, customLevel);
+    QCOMPARE(puzzle.module().across, across);
+    QCOMPARE(puzzle.module().down, down);
+    QCOMPARE(puzzle.module().minecount, mines);
     puzzle.mineset();
     QCOMPARE(minesOnBoard(puzzle), mines);
 }
 
 void TestPuzzle::customFieldsAreReadAtEveryStart() {
     Puzzle withoutDialog = seededPuzzle();
-    withoutDialog.module.level = customLevel;
+    withoutDialog.chooseLevel(customLevel);
     withoutDialog.setlevel();
-    QCOMPARE(withoutDialog.module.across, 8);
-    QCOMPARE(withoutDialog.module.down, 1);
-    QCOMPARE(withoutDialog.module.minecount, 1);
+    QCOMPARE(withoutDialog.module().across, 8);
+    QCOMPARE(withoutDialog.module().down, 1);
+    QCOMPARE(withoutDialog.module().minecount, 1);
 
     CustomTexts fields{"9", "4", "6"};
     Puzzle puzzle = seededPuzzle();
     puzzle.setCustomFields([&] { return fields; });
-    puzzle.module.level = customLevel;
+    puzzle.chooseLevel(customLevel);
     puzzle.setlevel();
-    QCOMPARE(puzzle.module.across, 9);
-    puzzle.module.minecount = -2;
+    QCOMPARE(puzzle.module().across, 9);
+    // The counter of a game played since: setlevel takes the fields, not the counter.
+    puzzle.moveMinecount(-8);
     fields = {"12", "3", "7"};
     puzzle.setlevel();
-    QCOMPARE(puzzle.module.across, 12);
-    QCOMPARE(puzzle.module.down, 3);
-    QCOMPARE(puzzle.module.minecount, 7);
+    QCOMPARE(puzzle.module().across, 12);
+    QCOMPARE(puzzle.module().down, 3);
+    QCOMPARE(puzzle.module().minecount, 7);
 }
 
 void TestPuzzle::readNumber_data() {
@@ -431,11 +419,11 @@ void TestPuzzle::placement() {
     QFETCH(QString, picture);
     ScriptedPuzzle scripted(draws);
     Puzzle& puzzle = scripted.puzzle;
-    puzzle.module = {across, down, mines, 5};
+    puzzle.takeSize({across, down, mines});
     puzzle.mineset();
     QCOMPARE(minePicture(puzzle), picture);
     QVERIFY(scripted.random.finished());
-    QCOMPARE(puzzle.module.minecount, mines);
+    QCOMPARE(puzzle.module().minecount, mines);
 }
 
 void TestPuzzle::largestDrawPicksTheLastCell() {
@@ -443,10 +431,10 @@ void TestPuzzle::largestDrawPicksTheLastCell() {
         for (int down = 1; down <= maxDown; ++down) {
             ScriptedPuzzle scripted({std::nextafter(1.0, 0.0)});
             Puzzle& puzzle = scripted.puzzle;
-            puzzle.module = {across, down, 1, 5};
+            puzzle.takeSize({across, down, 1});
             puzzle.mineset();
             const int last = across * down;
-            QVERIFY2(puzzle.minemap[last] && minesOnBoard(puzzle) == 1 &&
+            QVERIFY2(puzzle.deal().minemap[last] && minesOnBoard(puzzle) == 1 &&
                          scripted.random.finished(),
                      qPrintable(QString("%1 x %2").arg(across).arg(down)));
         }
@@ -454,14 +442,16 @@ void TestPuzzle::largestDrawPicksTheLastCell() {
 }
 
 void TestPuzzle::smallerBoardClearsOnlyItsOwnSlots() {
-    ScriptedPuzzle scripted({0.0});
+    Deal everywhere;
+    everywhere.minemap.fill(true);
+    ScriptedPuzzle scripted(Module1{}, everywhere);
+    scripted.random.add(0.0);
     Puzzle& puzzle = scripted.puzzle;
-    puzzle.minemap.fill(true);
-    puzzle.module = {8, 5, 1, 1};
+    puzzle.takeSize({8, 5, 1});
     puzzle.mineset();
     QCOMPARE(minePicture(puzzle), "*.......\n........\n........\n........\n........");
     for (int slot = 41; slot < cellSlots; ++slot)
-        QVERIFY2(puzzle.minemap[slot], qPrintable(QString::number(slot)));
+        QVERIFY2(puzzle.deal().minemap[slot], qPrintable(QString::number(slot)));
     QVERIFY(scripted.random.finished());
 }
 
@@ -476,14 +466,14 @@ void TestPuzzle::everyCellIsEquallyLikely() {
     Puzzle puzzle = programsEngine
                         ? Puzzle(std::make_unique<SeededRandom<Xoshiro256StarStar>>(20240611))
                         : seededPuzzle();
-    puzzle.module.level = 1;
+    puzzle.chooseLevel(1);
     const int games = 20000;
     QList<int> hits(41, 0);
     for (int game = 0; game < games; ++game) {
         puzzle.setlevel();
         puzzle.mineset();
         for (int t = 1; t <= 40; ++t)
-            hits[t] += puzzle.minemap[t] ? 1 : 0;
+            hits[t] += puzzle.deal().minemap[t] ? 1 : 0;
     }
     const double expected = games * 5 / 40.0;
     double chiSquare = 0;
@@ -513,10 +503,13 @@ void TestPuzzle::trueClues_data() {
 void TestPuzzle::trueClues() {
     QFETCH(QString, mines);
     QFETCH(QString, clues);
-    ScriptedPuzzle scripted(keepDraws(mines));
+    // Mines in every slot beforehand: only the board's own cells count.
+    Deal everywhere;
+    everywhere.minemap.fill(true);
+    ScriptedPuzzle scripted(Module1{}, everywhere);
+    scripted.random.add(keepDraws(mines));
     Puzzle& puzzle = scripted.puzzle;
-    puzzle.minemap.fill(true);
-    placeMines(puzzle, mines);
+    scripted.placeMines(mines);
     puzzle.minecheck();
     QCOMPARE(safeCluePicture(puzzle), clues);
     QVERIFY(scripted.random.finished());
@@ -544,9 +537,9 @@ void TestPuzzle::fakeClueBands() {
     QFETCH(int, clue);
     ScriptedPuzzle scripted({r, 0.5, 0.5});
     Puzzle& puzzle = scripted.puzzle;
-    placeMines(puzzle, mines);
+    scripted.placeMines(mines);
     puzzle.minecheck();
-    QCOMPARE(puzzle.cluemap[cellIndex(2, 1, 5)], clue);
+    QCOMPARE(puzzle.deal().cluemap[cellIndex(2, 1, 5)], clue);
     QVERIFY(scripted.random.finished());
 }
 
@@ -569,7 +562,7 @@ void TestPuzzle::fakeClues() {
     QFETCH(QString, clues);
     ScriptedPuzzle scripted(draws);
     Puzzle& puzzle = scripted.puzzle;
-    placeMines(puzzle, mines);
+    scripted.placeMines(mines);
     puzzle.minecheck();
     QCOMPARE(cluePicture(puzzle), clues);
     QVERIFY(scripted.random.finished());
@@ -587,10 +580,12 @@ void TestPuzzle::fakeCluesStayWithinZeroToEight() {
     QFETCH(int, leftover);
     QFETCH(double, r);
     QFETCH(QString, clues);
-    ScriptedPuzzle scripted(QList<double>(15, r));
+    Deal leftovers;
+    leftovers.cluemap.fill(leftover);
+    ScriptedPuzzle scripted(Module1{}, leftovers);
+    scripted.random.add(QList<double>(15, r));
     Puzzle& puzzle = scripted.puzzle;
-    puzzle.cluemap.fill(leftover);
-    placeMines(puzzle, "*****\n*****\n*****");
+    scripted.placeMines("*****\n*****\n*****");
     puzzle.minecheck();
     QCOMPARE(cluePicture(puzzle), clues);
     QVERIFY(scripted.random.finished());
@@ -615,12 +610,12 @@ void TestPuzzle::leftoversOfThePreviousGame() {
     Puzzle& puzzle = scripted.puzzle;
     if (!firstGame.isEmpty()) {
         scripted.random.add(keepDraws(firstGame));
-        placeMines(puzzle, firstGame);
+        scripted.placeMines(firstGame);
         puzzle.minecheck();
-        QCOMPARE(puzzle.cluemap[2], 3);
+        QCOMPARE(puzzle.deal().cluemap[2], 3);
     }
     scripted.random.add(keepDraws(secondGame));
-    placeMines(puzzle, secondGame);
+    scripted.placeMines(secondGame);
     puzzle.minecheck();
     QCOMPARE(cluePicture(puzzle), clues);
     QVERIFY(scripted.random.finished());
@@ -641,14 +636,15 @@ void TestPuzzle::slotsAboveASmallerBoardOutliveIt() {
     Puzzle& puzzle = scripted.puzzle;
     for (const QString& game : {large, small}) {
         scripted.random.add(keepDraws(game));
-        placeMines(puzzle, game);
-        const auto before = puzzle.cluemap;
+        scripted.placeMines(game);
+        const auto before = puzzle.deal().cluemap;
         puzzle.minecheck();
         for (int slot = puzzle.cellCount() + 1; slot < cellSlots; ++slot)
-            QVERIFY2(puzzle.cluemap[slot] == before[slot], qPrintable(QString::number(slot)));
+            QVERIFY2(puzzle.deal().cluemap[slot] == before[slot],
+                     qPrintable(QString::number(slot)));
     }
     scripted.random.add(keepDraws(largeAgain));
-    placeMines(puzzle, largeAgain);
+    scripted.placeMines(largeAgain);
     puzzle.minecheck();
     // (2 + 1 + 3 + 1 + 2) / 5 rounds to 2; a slot 13 lost to the small game would give 1.
     QCOMPARE(cluePicture(puzzle), "110000\n"
@@ -664,17 +660,17 @@ void TestPuzzle::cluesHoldOverManyGames() {
     Puzzle puzzle = seededPuzzle();
     puzzle.setCustomFields([&] { return customs[game % customs.size()]; });
     for (; game < 300; ++game) {
-        puzzle.module.level = std::int16_t(1 + game % levelCount);
+        puzzle.chooseLevel(1 + game % levelCount);
         puzzle.setlevel();
         puzzle.mineset();
         puzzle.minecheck();
-        for (int x = 0; x < puzzle.module.across; ++x) {
-            for (int y = 0; y < puzzle.module.down; ++y) {
-                const int t = cellIndex(x, y, puzzle.module.across);
-                const int clue = puzzle.cluemap[t];
+        for (int x = 0; x < puzzle.module().across; ++x) {
+            for (int y = 0; y < puzzle.module().down; ++y) {
+                const int t = cellIndex(x, y, puzzle.module().across);
+                const int clue = puzzle.deal().cluemap[t];
                 const QString where = QString("game %1, cell %2").arg(game).arg(t);
                 QVERIFY2(clue >= 0 && clue <= 8, qPrintable(where));
-                if (!puzzle.minemap[t])
+                if (!puzzle.deal().minemap[t])
                     QVERIFY2(clue == minesAround(puzzle, x, y), qPrintable(where));
             }
         }
@@ -707,10 +703,12 @@ void TestPuzzle::solved() {
     QFETCH(QString, flags);
     QFETCH(bool, disagreeAbove);
     QFETCH(bool, solved);
-    Puzzle puzzle = seededPuzzle();
+    Deal before;
     if (disagreeAbove)
-        puzzle.minemap.fill(true);
-    placeMines(puzzle, mines);
+        before.minemap.fill(true);
+    ScriptedPuzzle scripted(Module1{}, before);
+    Puzzle& puzzle = scripted.puzzle;
+    scripted.placeMines(mines);
     placeFlags(puzzle, flags);
     QCOMPARE(puzzle.solved(), solved);
 }

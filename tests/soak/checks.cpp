@@ -197,7 +197,7 @@ void Checks::gameStarted() {
 }
 
 void Checks::startOfGame(const std::optional<std::array<int, 3>>& expected, bool firstOfRun) {
-    const Module1& m = puzzle_.module;
+    const Module1& m = puzzle_.module();
     const int a = m.across;
     const int d = m.down;
     const int n = a * d;
@@ -231,8 +231,8 @@ void Checks::startOfGame(const std::optional<std::array<int, 3>>& expected, bool
     mines_.assign(slotCount, 0);
     clues_.assign(slotCount, 0);
     for (std::size_t t = 1; t < slotCount; ++t) {
-        mines_[t] = puzzle_.minemap[t] ? 1 : 0;
-        clues_[t] = puzzle_.cluemap[t];
+        mines_[t] = puzzle_.deal().minemap[t] ? 1 : 0;
+        clues_[t] = puzzle_.deal().cluemap[t];
     }
     elementRects_.clear();
     for (const Element& e : view_.elements())
@@ -288,13 +288,13 @@ void Checks::check() {
 
 void Checks::cells() {
     for (std::size_t n = 1; n < flag_.size(); ++n) {
-        if (puzzle_.flagmap[n] != (flag_[n] != 0) ||
-            puzzle_.markmap[n] != (mark_[n] != 0 ? -1 : 0)) {
+        if (puzzle_.marks().flagmap[n] != (flag_[n] != 0) ||
+            puzzle_.marks().markmap[n] != (mark_[n] != 0 ? -1 : 0)) {
             findings_.failf("cell %d is %s and %s; it should be %s and %s", static_cast<int>(n),
-                            puzzle_.flagmap[n] ? "flagged" : "unflagged",
-                            puzzle_.markmap[n] == 0    ? "plain"
-                            : puzzle_.markmap[n] == -1 ? "highlighted"
-                                                       : "marked with a stray value",
+                            puzzle_.marks().flagmap[n] ? "flagged" : "unflagged",
+                            puzzle_.marks().markmap[n] == 0    ? "plain"
+                            : puzzle_.marks().markmap[n] == -1 ? "highlighted"
+                                                               : "marked with a stray value",
                             flag_[n] != 0 ? "flagged" : "unflagged",
                             mark_[n] != 0 ? "highlighted" : "plain");
             return;
@@ -315,8 +315,8 @@ void Checks::cells() {
 }
 
 void Checks::clock() {
-    if (puzzle_.seconds != seconds_)
-        findings_.failf("seconds is %d, not %d", puzzle_.seconds, seconds_);
+    if (puzzle_.seconds() != seconds_)
+        findings_.failf("seconds is %d, not %d", puzzle_.seconds(), seconds_);
     if (form1_.Second().isActive() != timer_)
         findings_.fail(timer_ ? "the Second timer has stopped" : "the Second timer runs");
 }
@@ -328,8 +328,8 @@ void Checks::faceAndMenus() {
     faceMayBeSurprised_ = false;
     if (face.pictureId != face_)
         findings_.failf("the face shows %d, not %d", face.pictureId, face_);
-    if (puzzle_.module.level != level_)
-        findings_.failf("level is %d, not %d", puzzle_.module.level, level_);
+    if (puzzle_.module().level != level_)
+        findings_.failf("level is %d, not %d", puzzle_.module().level, level_);
     if (gamesStarted_ != gamesExpected_)
         findings_.failf("%lld games started where %lld were expected", gamesStarted_,
                         gamesExpected_);
@@ -377,7 +377,7 @@ void Checks::elementsUnchanged() {
                             qPrintable(elements[i].name), elements[i].index);
     }
     for (std::size_t n = 1; n < flag_.size(); ++n) {
-        if (puzzle_.cluemap[n] != clues_[n] || puzzle_.minemap[n] != (mines_[n] != 0))
+        if (puzzle_.deal().cluemap[n] != clues_[n] || puzzle_.deal().minemap[n] != (mines_[n] != 0))
             findings_.failf("cell %d's number or mine changed during the game",
                             static_cast<int>(n));
     }

@@ -80,7 +80,7 @@ private:
 
     Form1& form1_;
     PlayControls& controls_;
-    Puzzle& puzzle_;
+    const Puzzle& puzzle_;
     ElementView& view_;
     Findings& findings_;
     MonkeyReport& report_;

@@ -27,7 +27,7 @@ bool offscreen() {
 }
 
 BoardGeometry geometryOf(const Puzzle& puzzle) {
-    return {puzzle.module.across, puzzle.module.down};
+    return {puzzle.module().across, puzzle.module().down};
 }
 
 } // namespace
@@ -39,19 +39,19 @@ Invariants::Invariants(Program& program, Findings& findings)
 int Invariants::flagsOnBoard() const {
     int flags = 0;
     for (int n = 1; n <= puzzle_.cellCount(); ++n)
-        flags += puzzle_.flagmap[static_cast<std::size_t>(n)] ? 1 : 0;
+        flags += puzzle_.marks().flagmap[static_cast<std::size_t>(n)] ? 1 : 0;
     return flags;
 }
 
 int Invariants::minesOnBoard() const {
     int mines = 0;
     for (int n = 1; n <= puzzle_.cellCount(); ++n)
-        mines += puzzle_.minemap[static_cast<std::size_t>(n)] ? 1 : 0;
+        mines += puzzle_.deal().minemap[static_cast<std::size_t>(n)] ? 1 : 0;
     return mines;
 }
 
 void Invariants::newBoard() {
-    const Module1& m = puzzle_.module;
+    const Module1& m = puzzle_.module();
     const int a = m.across;
     const int d = m.down;
     const int n = a * d;
@@ -64,7 +64,7 @@ void Invariants::newBoard() {
     // The board itself: the mines, the true clues, nothing flagged or highlighted.
     for (int t = 1; t <= n; ++t) {
         const auto slot = static_cast<std::size_t>(t);
-        if (puzzle_.flagmap[slot] || puzzle_.markmap[slot] != 0)
+        if (puzzle_.marks().flagmap[slot] || puzzle_.marks().markmap[slot] != 0)
             findings_.failf("cell %d starts flagged or highlighted", t);
     }
     const int mines = minesOnBoard();
@@ -73,12 +73,12 @@ void Invariants::newBoard() {
     for (int x = 0; x < a; ++x) {
         for (int y = 0; y < d; ++y) {
             const int t = cellIndex(x, y, a);
-            const int clue = puzzle_.cluemap[static_cast<std::size_t>(t)];
+            const int clue = puzzle_.deal().cluemap[static_cast<std::size_t>(t)];
             if (clue < 0 || clue > 8) {
                 findings_.failf("cell %d shows the number %d", t, clue);
                 continue;
             }
-            if (puzzle_.minemap[static_cast<std::size_t>(t)])
+            if (puzzle_.deal().minemap[static_cast<std::size_t>(t)])
                 continue;
             int around = 0;
             for (int dx = -1; dx <= 1; ++dx) {
@@ -87,7 +87,9 @@ void Invariants::newBoard() {
                     const int ny = y + dy;
                     if ((dx != 0 || dy != 0) && nx >= 0 && nx < a && ny >= 0 && ny < d)
                         around +=
-                            puzzle_.minemap[static_cast<std::size_t>(cellIndex(nx, ny, a))] ? 1 : 0;
+                            puzzle_.deal().minemap[static_cast<std::size_t>(cellIndex(nx, ny, a))]
+                                ? 1
+                                : 0;
                 }
             }
             if (clue != around)
@@ -108,7 +110,7 @@ void Invariants::newBoard() {
     for (int t = 1; t <= n; ++t) {
         const Element& e = view_.element(form1_.boxPosition(t));
         if (e.rect != board.cell(t) || !e.visible ||
-            e.pictureId != picture::cell0 + puzzle_.cluemap[static_cast<std::size_t>(t)])
+            e.pictureId != picture::cell0 + puzzle_.deal().cluemap[static_cast<std::size_t>(t)])
             findings_.failf("cell %d does not start as a plain number in its place", t);
     }
     for (int j = 1; j <= 6; ++j) {
@@ -131,10 +133,10 @@ void Invariants::check() {
 void Invariants::cells() {
     for (int n = 1; n <= puzzle_.cellCount(); ++n) {
         const auto slot = static_cast<std::size_t>(n);
-        const bool flagged = puzzle_.flagmap[slot];
-        const bool mine = puzzle_.minemap[slot];
+        const bool flagged = puzzle_.marks().flagmap[slot];
+        const bool mine = puzzle_.deal().minemap[slot];
         // Show marks only a flag without a mine or a mine without a flag.
-        const ShowMark mark = puzzle_.showmap[slot];
+        const ShowMark mark = puzzle_.marks().showmap[slot];
         if ((mark == ShowMark::missedMine && (flagged || !mine)) ||
             (mark == ShowMark::wrongFlag && (!flagged || mine))) {
             findings_.failf("cell %d carries Show's mark %d while it is %s and %s", n,
@@ -142,8 +144,8 @@ void Invariants::cells() {
                             mine ? "a mine" : "safe");
             return;
         }
-        const int look =
-            cellPicture(flagged, puzzle_.markmap[slot] != 0, puzzle_.cluemap[slot], mark);
+        const int look = cellPicture(flagged, puzzle_.marks().markmap[slot] != 0,
+                                     puzzle_.deal().cluemap[slot], mark);
         if (puzzle_.cellPicture(n) != look) {
             findings_.failf("cellPicture(%d) is %d; the cell's state calls for %d", n,
                             puzzle_.cellPicture(n), look);
@@ -161,7 +163,7 @@ void Invariants::counters() {
     const int cells = puzzle_.cellCount();
     const int flags = flagsOnBoard();
     const int mines = minesOnBoard();
-    const int left = puzzle_.module.minecount;
+    const int left = puzzle_.module().minecount;
     if (left != mines - flags)
         findings_.failf("the remaining-mines count is %d; %d mines less %d flags is %d", left,
                         mines, flags, mines - flags);
@@ -176,7 +178,7 @@ void Invariants::counters() {
         if (shown != digits[static_cast<std::size_t>(j)])
             findings_.failf("mine counter digit %d shows %d for a count of %d", j + 1, shown, left);
     }
-    const int seconds = puzzle_.seconds;
+    const int seconds = puzzle_.seconds();
     if (seconds < 0 || seconds > 999)
         findings_.failf("seconds is %d", seconds);
     const std::array<int, 3> secs{picture::digit0 + seconds / 100,
@@ -206,7 +208,7 @@ void Invariants::faceAndWindow() {
 }
 
 void Invariants::levelMarks() {
-    const int level = puzzle_.module.level;
+    const int level = puzzle_.module().level;
     int checked = 0;
     for (int k = 1; k <= levelCount; ++k) {
         const bool on = program_.controls.mnuGame(k)->isChecked();
@@ -225,7 +227,8 @@ void Invariants::message(const QString& title, const QString& text) {
         bool flagsAreMines = true;
         for (int n = 1; n <= puzzle_.cellCount(); ++n) {
             const auto slot = static_cast<std::size_t>(n);
-            flagsAreMines = flagsAreMines && puzzle_.flagmap[slot] == puzzle_.minemap[slot];
+            flagsAreMines =
+                flagsAreMines && puzzle_.marks().flagmap[slot] == puzzle_.deal().minemap[slot];
         }
         if (!flagsAreMines)
             findings_.fail("the solved message came while the flags were not the mines");
@@ -290,7 +293,7 @@ bool Invariants::rendering() {
         compare(images.image(e.pictureId), e.rect.topLeft(), "cell", n);
     }
     // On narrow boards the digits overlap the face and each other; compare them where not.
-    if (puzzle_.module.across >= 8) {
+    if (puzzle_.module().across >= 8) {
         for (int j = 1; j <= 6 && findings_.clean(); ++j) {
             const Element& e = view_.element(form1_.boxPosition(cells + j));
             compare(images.image(e.pictureId), e.rect.topLeft(), "LED digit", j);

@@ -39,7 +39,7 @@ private:
 
     Program& program_;
     Form1& form1_;
-    Puzzle& puzzle_;
+    const Puzzle& puzzle_;
     ElementView& view_;
     Findings& findings_;
 };

@@ -1,6 +1,8 @@
 // The scripted whole program of the window and control tests.
 #include "tests/support/scripted_program.h"
 
+#include "tests/support/ascii_board.h"
+
 #include <QCoreApplication>
 #include <QStringList>
 #include <QTest>
@@ -37,7 +39,7 @@ bool ScriptedProgram::start() {
 }
 
 void ScriptedProgram::setCustom(int across, int down, int mines) {
-    program.puzzle.module.level = customLevel;
+    program.puzzle.chooseLevel(customLevel);
     program.puzzle.setCustomFields([across, down, mines] {
         return CustomTexts{std::to_string(across), std::to_string(down), std::to_string(mines)};
     });
@@ -48,11 +50,11 @@ int ScriptedProgram::cell(int x, int y) const {
 }
 
 int ScriptedProgram::clue(int index) const {
-    return program.puzzle.cluemap[static_cast<std::size_t>(index)];
+    return program.puzzle.deal().cluemap[static_cast<std::size_t>(index)];
 }
 
 bool ScriptedProgram::isMine(int index) const {
-    return program.puzzle.minemap[static_cast<std::size_t>(index)];
+    return program.puzzle.deal().minemap[static_cast<std::size_t>(index)];
 }
 
 std::vector<int> ScriptedProgram::mineCells() const {
@@ -116,39 +118,24 @@ void ScriptedProgram::tick(int times) {
 }
 
 QString ScriptedProgram::mines() const {
-    QStringList rows;
-    for (int y = 0; y < down(); ++y) {
-        QString row;
-        for (int x = 0; x < across(); ++x)
-            row += isMine(cell(x, y)) ? u'*' : u'.';
-        rows << row;
-    }
-    return rows.join(u'\n');
+    return printBoard(across(), down(), [this](int n) { return isMine(n) ? u'*' : u'.'; });
 }
 
 QString ScriptedProgram::looks() const {
-    QStringList rows;
-    for (int y = 0; y < down(); ++y) {
-        QString row;
-        for (int x = 0; x < across(); ++x) {
-            const int n = cell(x, y);
-            const int shown = picture(n);
-            if (shown == picture::cell0 + clue(n))
-                row += u'.';
-            else if (shown == picture::yellowCell0 + clue(n))
-                row += u'y';
-            else if (shown == picture::flag)
-                row += u'F';
-            else if (shown == picture::mine)
-                row += u'M';
-            else if (shown == picture::cross)
-                row += u'X';
-            else
-                row += u'?';
-        }
-        rows << row;
-    }
-    return rows.join(u'\n');
+    return printBoard(across(), down(), [this](int n) {
+        const int shown = picture(n);
+        if (shown == picture::cell0 + clue(n))
+            return u'.';
+        if (shown == picture::yellowCell0 + clue(n))
+            return u'y';
+        if (shown == picture::flag)
+            return u'F';
+        if (shown == picture::mine)
+            return u'M';
+        if (shown == picture::cross)
+            return u'X';
+        return u'?';
+    });
 }
 
 std::vector<int> ScriptedProgram::allPictures() const {

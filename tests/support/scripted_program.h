@@ -64,8 +64,8 @@ public:
     Puzzle& puzzle() { return program.puzzle; }
     const Puzzle& puzzle() const { return program.puzzle; }
 
-    int across() const { return program.puzzle.module.across; }
-    int down() const { return program.puzzle.module.down; }
+    int across() const { return program.puzzle.module().across; }
+    int down() const { return program.puzzle.module().down; }
     int cells() const { return program.puzzle.cellCount(); }
     int cell(int x, int y) const;
     int clue(int index) const;
@@ -95,7 +95,7 @@ public:
     // The three pictures of the remaining-mines counter and of the seconds counter.
     std::array<int, 3> mineDigits() const;
     std::array<int, 3> secondsDigits() const;
-    int minecount() const { return program.puzzle.module.minecount; }
+    int minecount() const { return program.puzzle.module().minecount; }
     bool timerRunning() { return program.form1.Second().isActive(); }
     // Lets the clock advance by ticks, as the running timer would.
     void tick(int times);

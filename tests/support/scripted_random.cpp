@@ -2,8 +2,8 @@
 #include "tests/support/scripted_random.h"
 
 #include "puzzle/puzzle.h"
-
-#include <QStringList>
+#include "tests/support/ascii_board.h"
+#include "tests/support/scripted_puzzle.h"
 
 #include <cmath>
 
@@ -18,22 +18,27 @@ double ScriptedRandom::next() {
     return stepping_;
 }
 
+QList<double> ScriptedRandom::minesDraws(const QString& mines) {
+    const AsciiBoard board(mines);
+    QList<double> draws;
+    board.forEach([&](int n, QChar c) {
+        if (c == u'*')
+            draws << drawFor(n, board.cells());
+    });
+    return draws;
+}
+
 void ScriptedRandom::addBoard(const QString& mines) {
-    const QStringList rows = mines.split(u'\n');
-    const auto across = static_cast<int>(rows.first().size());
-    const auto cells = across * static_cast<int>(rows.size());
-    int count = 0;
-    for (int y = 0; y < rows.size(); ++y) {
-        for (int x = 0; x < across; ++x) {
-            if (rows[y][x] == u'*') {
-                add(drawFor(cellIndex(x, y, across), cells));
-                ++count;
-            }
-        }
-    }
+    add(minesDraws(mines));
     // k = 5: the fake clue keeps its rounded average.
-    for (int i = 0; i < count; ++i)
-        add(0.5);
+    add(QList<double>(AsciiBoard(mines).count(u'*'), 0.5));
+}
+
+void ScriptedPuzzle::placeMines(const QString& mines) {
+    const AsciiBoard board(mines);
+    random.addFirst(ScriptedRandom::minesDraws(mines));
+    puzzle.takeSize({board.across(), board.down(), board.count(u'*')});
+    puzzle.mineset();
 }
 
 } // namespace fusefield::testing

@@ -31,6 +31,10 @@ public:
     // feeds): mine placement picks exactly the '*' cells, row by row, and each fake clue keeps
     // its rounded average.
     void addBoard(const QString& mines);
+    // Draws to be taken before everything scripted so far.
+    void addFirst(const QList<double>& draws) { script_ = draws + script_; }
+    // Mine placement's draws alone for such a board, row by row.
+    static QList<double> minesDraws(const QString& mines);
 
     // The draw that makes mine placement pick cell `cell` of a board of `cells` cells.
     static double drawFor(int cell, int cells) { return (cell - 1 + 0.5) / cells; }
