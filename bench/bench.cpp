@@ -15,6 +15,7 @@
 #include <QPaintEvent>
 #include <QProcess>
 #include <QRegion>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -240,7 +241,7 @@ LevelResult measureLevel(Program& program, PaintRecorder& recorder, int level, i
         std::vector<std::pair<std::string, std::function<void()>>> steps = {
             {"timer+reseed",
              [&] {
-                 form1.Second().start();
+                 form1.findChild<QTimer*>(QStringLiteral("Second"))->start();
                  program.puzzle.reseed();
                  program.puzzle.resetSeconds();
              }},
@@ -267,7 +268,7 @@ LevelResult measureLevel(Program& program, PaintRecorder& recorder, int level, i
 
     // A right release on a cell in the middle of the board, flag on and off again.
     form1.Form_Load();
-    form1.Second().stop(); // no tick may paint into the release's area
+    form1.stopClock(); // no tick may paint into the release's area
     settle(200);
     const int n = program.puzzle.cellCount();
     const int cell = cellIndex(result.across / 2, result.down / 2, result.across);

@@ -30,7 +30,8 @@ Element frame(const char* name, int index, QRect rect, int pictureId, bool stret
 } // namespace
 
 Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
-    : QMainWindow(parent), puzzle_(puzzle), images_(images), view_(new ElementView(images_, this)) {
+    : QMainWindow(parent), puzzle_(puzzle), images_(images), view_(new ElementView(images_, this)),
+      second_(this) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fusefield"));
     setWindowIcon(images_.programIcon());
@@ -62,12 +63,13 @@ void Form1::Form_Load() {
     puzzle_.reseed();
     puzzle_.resetSeconds();
     puzzle_.setlevel();
-    emit levelApplied(puzzle_.module().level);
+    emit levelSet(puzzle_.module().level);
     puzzle_.mineset();
     puzzle_.minecheck();
     imageload();
     mine(0);
     centre();
+    emit gameStarted();
 }
 
 void Form1::imageload() {
@@ -129,6 +131,7 @@ void Form1::imageload() {
     view_->setElements(std::move(list));
     cursor_.reset(a, d);
     announceNewBoard(*this);
+    emit boardBuilt();
 }
 
 int Form1::boxIndexAt(int position) const {

@@ -18,18 +18,22 @@ public:
     // The image set is borrowed: it must outlive the window and the view that paints from it.
     Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent = nullptr);
 
-    // The start-up sequence of every game, run on this same window each time.
+    // The start-up sequence of every game, run on this same window each time: the one way a
+    // game starts. It starts the clock.
     void Form_Load();
     void imageload();
     // Adds plus to the remaining-mines count and redraws its digits.
     void mine(int plus);
+    // The clock: Form_Load starts it, each timeout ticks the seconds, and the controls stop it
+    // (New Game, Custom..., a solve).
     void Second_Timer();
+    void stopClock() { second_.stop(); }
+    const QTimer& Second() const { return second_; }
 
     const Puzzle& puzzle() const { return puzzle_; }
     const ImageSet& images() const { return images_; }
     ElementView& view() { return *view_; }
     const ElementView& view() const { return *view_; }
-    QTimer& Second() { return second_; }
 
     // Element positions in the view's drawing list, for looking at the elements; input is
     // reported by the signals below.
@@ -56,8 +60,14 @@ signals:
     // That button came up: reported to the element it went down on, wherever the pointer is.
     void boxReleased(int index, Qt::MouseButton button);
     void smileReleased(Qt::MouseButton button);
-    // setlevel has run: the level of the new game is known.
-    void levelApplied(int level);
+    // Each of these has one meaning. In Form_Load's order:
+    // setlevel has run: `level` is the level of the game being started.
+    void levelSet(int level);
+    // imageload has put a new board's elements in place; what pointed at the old board's
+    // cells points nowhere now.
+    void boardBuilt();
+    // Form_Load has run to its end: a new game is on the board and its clock runs.
+    void gameStarted();
     void closing();
 
 protected:
@@ -78,7 +88,7 @@ private:
     Puzzle& puzzle_;
     const ImageSet& images_;
     ElementView* view_;
-    QTimer second_;
+    QTimer second_;          // a child, so that tests find it by its name
     std::vector<int> boxes_; // Box index -> position in the drawing list; 0 is the template
     int smile_ = -1;
     KeyCursor cursor_;

@@ -56,7 +56,7 @@ KeyControls::KeyControls(Form1& form1, PlayControls& controls, QObject* parent)
         if (index <= form1_.puzzle().cellCount())
             form1_.hideCursor();
     });
-    connect(&form1_, &Form1::levelApplied, this, [this] { pressedOn_.clear(); });
+    connect(&form1_, &Form1::boardBuilt, this, [this] { pressedOn_.clear(); });
 }
 
 void KeyControls::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers) {

@@ -45,7 +45,7 @@ PlayControls::PlayControls(Form1& form1, Puzzle& puzzle, QObject* parent)
     connect(&form1_, &Form1::boxReleased, this, &PlayControls::Box_MouseUp);
     connect(&form1_, &Form1::smilePressed, this, &PlayControls::Smile_MouseDown);
     connect(&form1_, &Form1::smileReleased, this, &PlayControls::Smile_MouseUp);
-    connect(&form1_, &Form1::levelApplied, this, &PlayControls::setChecks);
+    connect(&form1_, &Form1::levelSet, this, &PlayControls::setChecks);
     // Closing the main window ends the program, the dialog with it, shown or hidden.
     connect(&form1_, &Form1::closing, this, [] { QCoreApplication::quit(); });
     keys_ = new KeyControls(form1_, *this, this);
@@ -146,14 +146,14 @@ void PlayControls::Smile_MouseUp(Qt::MouseButton) {
 void PlayControls::wincheck() {
     if (!puzzle_.solved())
         return;
-    form1_.Second().stop();
+    form1_.stopClock();
     form1_.setFace(picture::sunglasses);
     messageBox_(QStringLiteral("Congratulations!"),
                 QStringLiteral("You have solved this level! Congratulations!"));
 }
 
 void PlayControls::mnuNew_Click() {
-    form1_.Second().stop();
+    form1_.stopClock();
     puzzle_.resetSeconds();
     newGame();
 }
@@ -170,7 +170,7 @@ void PlayControls::mnuGame_Click(int index) {
         newGame();
         return;
     }
-    form1_.Second().stop();
+    form1_.stopClock();
     Form2& dialog = ensureForm2();
     if (!dialog.isVisible())
         dialog.show();

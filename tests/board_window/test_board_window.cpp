@@ -19,8 +19,8 @@ using namespace fusefield::testing;
 
 namespace {
 
-// Writes down, in order, each re-seed ("reseed"), each run of draws ("draws") and, through the
-// custom fields' seam, each reading of the dialog ("fields").
+// Writes down, in order, each re-seed ("reseed"), each run of draws ("draws"), through the
+// custom fields' seam each reading of the dialog ("fields"), and the window's signals of a start.
 class StartUpLog {
 public:
     class Source final : public RandomSource {
@@ -431,8 +431,13 @@ void TestBoardWindow::secondsHoldAt999() {
 void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt_data() {
     QTest::addColumn<int>("level");
     QTest::addColumn<QStringList>("eachStartUp");
-    QTest::newRow("Beginner") << 1 << QStringList{"reseed", "draws"};
-    QTest::newRow("custom") << customLevel << QStringList{"reseed", "fields", "draws"};
+    QTest::newRow("Beginner") << 1
+                              << QStringList{"reseed", "levelSet 1", "draws", "boardBuilt",
+                                             "gameStarted"};
+    QTest::newRow("custom")
+        << customLevel
+        << QStringList{"reseed", "fields",     QStringLiteral("levelSet %1").arg(customLevel),
+                       "draws",  "boardBuilt", "gameStarted"};
 }
 
 void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt() {
@@ -447,6 +452,21 @@ void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt() {
     puzzle.chooseLevel(level);
     const ImageSet images;
     Form1 form1(puzzle, images);
+    QObject::connect(&form1, &Form1::levelSet, [&log](int level) {
+        log.note(qPrintable(QStringLiteral("levelSet %1").arg(level)));
+    });
+    QObject::connect(&form1, &Form1::boardBuilt, [&] {
+        log.note("boardBuilt");
+        // The board is in place, its counters not drawn yet.
+        QCOMPARE(form1.boxPicture(puzzle.cellCount()), puzzle.cellPicture(puzzle.cellCount()));
+    });
+    QObject::connect(&form1, &Form1::gameStarted, [&] {
+        log.note("gameStarted");
+        // The whole start-up has run: the counters are drawn and the clock runs.
+        QVERIFY(form1.Second().isActive());
+        const int n = puzzle.cellCount();
+        QCOMPARE(form1.boxPicture(n + 3), picture::digit0 + puzzle.module().minecount % 10);
+    });
     QStringList expected;
     for (int startUp = 0; startUp < 3; ++startUp) {
         form1.Form_Load();

@@ -452,7 +452,7 @@ void MenusTest::newGameRestartsSeconds() {
     QCOMPARE(int(game.puzzle().seconds()), 0);
     QCOMPARE(game.secondsDigits(), ledDigits(0));
     QVERIFY(game.form1().Second().isActive());
-    deliverTick(game.form1().Second());
+    deliverTick(*game.form1().findChild<QTimer*>(QStringLiteral("Second")));
     QCOMPARE(game.secondsDigits(), ledDigits(1));
 }
 
@@ -555,7 +555,9 @@ void MenusTest::theClockRunsUntilASolveOrCustom() {
     ScriptedProgram game;
     for (const int mine : {3, 17, 22, 30, 38})
         game.random.add(ScriptedRandom::drawFor(mine, 40));
-    QTimer& second = game.form1().Second();
+    auto* found = game.form1().findChild<QTimer*>(QStringLiteral("Second"));
+    QVERIFY(found != nullptr);
+    QTimer& second = *found;
     QCOMPARE(second.interval(), 1000);
     QVERIFY(!second.isSingleShot());
     QVERIFY(!second.isActive());

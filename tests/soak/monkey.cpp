@@ -15,6 +15,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QtTest/qtestspontaneevent.h>
 
 #include <algorithm>
@@ -85,7 +86,7 @@ Monkey::Monkey(const MonkeyOptions& options)
         invariants_.message(title, text);
         checks_.messageShown(title);
     });
-    QObject::connect(&form1_, &Form1::levelApplied, [this](int) { checks_.gamesCounted(); });
+    QObject::connect(&form1_, &Form1::gameStarted, [this] { checks_.gamesCounted(); });
     mnuNew_ = form1_.findChild<QAction*>(QStringLiteral("mnuNew"));
     mnuShow_ = form1_.findChild<QAction*>(QStringLiteral("mnuShow"));
     mnuHowTo_ = form1_.findChild<QAction*>(QStringLiteral("mnuHowTo"));
@@ -294,10 +295,11 @@ MonkeyReport Monkey::run() {
     if (offscreen()) {
         // Let the window system expose the window once, the clock held meanwhile so that no
         // tick arrives; from then on the pending repaints can be run and read back.
-        form1_.Second().stop();
+        auto* second = form1_.findChild<QTimer*>(QStringLiteral("Second"));
+        second->stop();
         if (!QTest::qWaitForWindowExposed(&form1_))
             findings_.fail("the main window was never exposed");
-        form1_.Second().start();
+        second->start();
     }
     checks_.firstGame();
     invariants_.newBoard();

@@ -27,7 +27,7 @@ ScriptedProgram::ScriptedProgram(std::unique_ptr<ScriptedRandom> source, Message
             messages.push_back({title, text});
         });
     }
-    QObject::connect(&program.form1, &Form1::levelApplied, &program.form1, [this] { ++starts; });
+    QObject::connect(&program.form1, &Form1::gameStarted, &program.form1, [this] { ++starts; });
 }
 
 bool ScriptedProgram::start() {
