@@ -75,7 +75,8 @@ class Events:
 
     def heard(self, event):
         try:
-            self.seen.append((event.type, event.source.getRoleName(), event.source.name))
+            # Roles as roles: their display names differ between libatspi releases.
+            self.seen.append((event.type, event.source.getRole(), event.source.name))
         except Exception:  # an object gone before its event arrives is no fault of ours
             pass
 
@@ -191,7 +192,8 @@ class ReadAndPlayByKeys(unittest.TestCase):
         game.go(1, 0)
         game.go(0, 0)
         focus = [e for e in events.take() if e[0] == "focus:"]
-        self.assertEqual([e[1] for e in focus][-2:], ["table cell", "table cell"])
+        self.assertEqual([e[1] for e in focus][-2:],
+                         [pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TABLE_CELL])
 
         # A highlight and its removal by Enter.
         number = game.cell(3, 2).name
@@ -199,7 +201,7 @@ class ReadAndPlayByKeys(unittest.TestCase):
         game.keys("Return")
         self.assertTrue(game.name_becomes(3, 2, number + ", highlighted"))
         read["highlighted"] = game.cell(3, 2).name
-        self.assertIn(("object:property-change:accessible-name", "table cell",
+        self.assertIn(("object:property-change:accessible-name", pyatspi.ROLE_TABLE_CELL,
                        number + ", highlighted"), events.take())
         game.keys("Return")
         self.assertTrue(game.name_becomes(3, 2, number))
@@ -240,7 +242,7 @@ class ReadAndPlayByKeys(unittest.TestCase):
         self.assertEqual(game.face(), "sunglasses")
         self.assertEqual(game.text("Mines left"), "0")
         heard = events.take()
-        self.assertIn(("object:property-change:accessible-description", "push button",
+        self.assertIn(("object:property-change:accessible-description", pyatspi.ROLE_PUSH_BUTTON,
                        "New game"), heard)
 
         box = xdotool("search", "--sync", "--onlyvisible", "--name", "^Congratulations!$")

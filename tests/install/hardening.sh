@@ -56,11 +56,21 @@ cf_false_alarm() {
     [ "$first" = endbr64 ] || { echo "main begins with '$first', not endbr64"; return 1; }
 }
 
+# Branch protection (pointer authentication and branch target identification) exists on arm64
+# only; hardening-check from devscripts 2.25 on reports it for every architecture.
+branch_false_alarm() {
+    local arch
+    arch=$(dpkg --print-architecture)
+    [ "$arch" != arm64 ] || { echo "arm64 has branch protection"; return 1; }
+    echo "not an arm64 feature, and this is $arch"
+}
+
 while IFS= read -r line; do
     [[ $line =~ ^\ ([^:]+):\ no ]] || continue
     case ${BASH_REMATCH[1]} in
         "Fortify Source functions") why=$(fortify_false_alarm) ;;
         "Control flow integrity") why=$(cf_false_alarm) ;;
+        "Branch Protection") why=$(branch_false_alarm) ;;
         *) why="no known false alarm" && false ;;
     esac && { echo "known false alarm:$line"; continue; }
     fail "$line ($why)"

@@ -11,7 +11,7 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
-appstreamcli validate --no-net --explain "$metainfo" || fail "appstreamcli rejects $metainfo"
+bash "$(dirname "$0")/appstream.sh" validate "$metainfo" || fail "appstreamcli rejects $metainfo"
 
 # The launcher runs the installed binary by name and shows the installed icon.
 key() { sed -n "s/^$1=//p" "$desktop"; }

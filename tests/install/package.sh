@@ -45,9 +45,23 @@ field() { dpkg-deb -f "$deb" "$1"; }
     fail "Maintainer '$(field Maintainer)' is not 'Name <address>'"
 [ -n "$(field Description)" ] || fail "no Description"
 # dpkg-shlibdeps found the libraries the program links, and the platform plugins are added.
+# Each library is named by the package that holds it here, since library packages are renamed
+# between releases (Debian 13's 64-bit time move made libqt6core6 libqt6core6t64).
 depends=$(field Depends)
-for dep in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 qt6-qpa-plugins; do
-    [[ ", $depends," == *", $dep "* || ", $depends," == *", $dep,"* ]] ||
-        fail "Depends lacks $dep: $depends"
+has_dep() { [[ ", $depends," == *", $1 "* || ", $depends," == *", $1,"* ]]; }
+has_dep qt6-qpa-plugins || fail "Depends lacks qt6-qpa-plugins: $depends"
+root=$(mktemp -d)
+trap 'rm -rf "$root"' EXIT
+dpkg-deb -x "$deb" "$root"
+multiarch=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+needed=$(readelf -d "$root/usr/games/fusefield" | sed -n 's/.*(NEEDED).*\[\(.*\)\]$/\1/p')
+[ -n "$needed" ] || fail "the packaged program links no library"
+for library in $needed; do
+    holder=$(dpkg-query -S "*/$multiarch/$library" 2>/dev/null | sed 's/[:,].*//' | sort -u)
+    if [ "$(wc -w <<<"$holder")" -ne 1 ]; then
+        fail "$library is held by '$holder' here, not by one package"
+    elif ! has_dep "$holder"; then
+        fail "Depends lacks $holder, which holds $library: $depends"
+    fi
 done
 exit $failed
