@@ -1,9 +1,12 @@
 # Starts the game where it can open no display, with the X platform forced, and expects one line
 # that says so, naming the display tried, and exit status 1: no abort, no toolkit hint.
+# The run gets a UTF-8 locale whatever the caller's shell has: without one (a login shell with
+# no LANG) the toolkit first says that it switched to C.UTF-8, which is not the program's to say.
 function(expect_no_display row expected)
     execute_process(
         COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
-                --unset=XDG_SESSION_TYPE QT_QPA_PLATFORM=xcb ${ARGN} ${PROGRAM}
+                --unset=XDG_SESSION_TYPE --unset=LANG --unset=LANGUAGE LC_ALL=C.UTF-8
+                QT_QPA_PLATFORM=xcb ${ARGN} ${PROGRAM}
         RESULT_VARIABLE status
         OUTPUT_VARIABLE out
         ERROR_VARIABLE err
