@@ -48,7 +48,7 @@ PlayControls::PlayControls(Form1& form1, Puzzle& puzzle, QObject* parent)
     connect(&form1_, &Form1::levelSet, this, &PlayControls::setChecks);
     // Closing the main window ends the program, the dialog with it, shown or hidden.
     connect(&form1_, &Form1::closing, this, [] { QCoreApplication::quit(); });
-    keys_ = new KeyControls(form1_, *this, this);
+    new KeyControls(form1_, *this, this); // a child of these controls, which own it
 }
 
 void PlayControls::buildMenus() {

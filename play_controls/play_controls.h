@@ -14,8 +14,6 @@
 
 namespace fusefield {
 
-class KeyControls;
-
 class PlayControls : public QObject {
     Q_OBJECT
 
@@ -56,7 +54,6 @@ private:
     // Owned here, not by the main window, so that it is a window of its own wherever it is put.
     std::unique_ptr<Form2> form2_;
     std::array<QAction*, levelCount + 1> mnuGame_{}; // by level; 0 unused, levels count from 1
-    KeyControls* keys_ = nullptr;
 };
 
 } // namespace fusefield

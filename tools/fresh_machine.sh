@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Proves the README's two commands on a fresh minimal Debian 12. It makes a root with
-# mmdebstrap, gives it this machine's apt sources and a user with sudo, and clones the committed
+# Proves the README's two commands on a fresh minimal Debian 12 or 13. It makes a root with
+# mmdebstrap, gives it this machine's apt sources (for that release) and a user with sudo, and
+# clones the committed
 # HEAD of this checkout into it. In that root the user runs the README's test command, then the
 # README's run command until the game's window is mapped on an X server started there. A second
 # fresh root, a copy of the first taken before anything ran in it, runs the run command alone,
 # twice, so that what the game needs is shown to be enough on its own and a second run to start
 # at once.
-# Usage: tools/fresh_machine.sh   (as root, or through sudo; reaches the package mirror)
+# Usage: tools/fresh_machine.sh 12|13   (or bookworm|trixie; as root, or through sudo; reaches
+#   the package mirror)
 set -euo pipefail
 
 # Bounds on waiting for the game's window: a first run installs and builds first.
@@ -19,6 +21,12 @@ fail() {
     printf 'fresh-machine: FAILED: %s\n' "$*" >&2
     exit 1
 }
+
+case ${1:-} in
+    12 | bookworm) release=12 suite=bookworm ;;
+    13 | trixie) release=13 suite=trixie ;;
+    *) echo "usage: $0 12|13   (Debian 12 bookworm or Debian 13 trixie)" >&2; exit 2 ;;
+esac
 
 if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || fail "making a root and mounting into it needs root or sudo"
@@ -57,7 +65,7 @@ if ! command -v mmdebstrap >/dev/null; then
 fi
 
 # Not under /tmp, which the roots share.
-work=$(mktemp -d /var/tmp/fusefield-fresh.XXXXXX)
+work=$(mktemp -d "/var/tmp/fusefield-fresh-$suite.XXXXXX")
 full=$work/full # the test command, then the run command
 game=$work/game # the run command alone
 mounts=()       # mount points, in the order they were made
@@ -121,8 +129,8 @@ trap 'exit 129' HUP
 started=$SECONDS
 elapsed() { echo "$((SECONDS - started)) s"; }
 
-say "making a minimal Debian 12 root in $full (under a minute)"
-mmdebstrap --variant=minbase --include=git,ca-certificates,sudo bookworm "$full" ||
+say "making a minimal Debian $release ($suite) root in $full (under a minute)"
+mmdebstrap --variant=minbase --include=git,ca-certificates,sudo "$suite" "$full" ||
     fail "mmdebstrap could not make the root"
 
 say "giving it this machine's apt sources, a user '$user' with sudo, and the project at ${head:0:12}"
@@ -130,10 +138,17 @@ rm -f "$full/etc/apt/sources.list"
 rm -rf "$full/etc/apt/sources.list.d"
 mkdir -p "$full/etc/apt/sources.list.d"
 sources=()
+# This machine's release is named by the codename in its own os-release; the root's sources
+# name the root's release instead (its -updates and -security suites with it).
+host_suite=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null || true)
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
     if [ -f "$f" ]; then
         sources+=("$f")
-        cp "$f" "$full$f"
+        if [ -n "$host_suite" ]; then
+            sed "s/\b$host_suite\b/$suite/g" "$f" >"$full$f"
+        else
+            cp "$f" "$full$f"
+        fi
     fi
 done
 [ ${#sources[@]} -gt 0 ] || fail "this machine has no apt sources to give the root"
@@ -257,6 +272,7 @@ show_window "$game" "$first_window_seconds" "the run command alone on a fresh ro
 show_window "$game" "$second_window_seconds" "the run command a second time"
 # It installed the game's packages and built the game alone.
 for p in xvfb clang xdotool; do
+    # shellcheck disable=SC2016 # the format is dpkg-query's, not the shell's
     status=$(chroot "$game" dpkg-query -W -f='${db:Status-Abbrev}' "$p" 2>/dev/null) || status=""
     [[ ${status:1:1} != i ]] || fail "the run command installed $p, which only the tests need"
 done
@@ -264,4 +280,4 @@ done
 built=$(find "$game$home/fusefield/build/default" -type f -name fusefield_bench)
 [ -z "$built" ] || fail "the run command built the benchmark, not the game alone"
 
-say "passed in $(elapsed): both README commands work on a fresh Debian 12"
+say "passed in $(elapsed): both README commands work on a fresh Debian $release ($suite)"
