@@ -51,6 +51,23 @@ void Puzzle::setlevel() {
     takeSize(size);
 }
 
+namespace {
+
+// Draws a cell until a free one comes up, for each mine in turn. A draw that lands on a mine
+// changes nothing; counting the free ones instead of branching on them draws the same numbers
+// and places the same mines, and keeps a nearly full board's thousands of repeated draws, whose
+// outcome no processor can predict, from stalling on each one.
+template <typename Draw>
+void placeMines(std::array<bool, cellSlots>& minemap, int cells, int mines, Draw draw) {
+    for (int placed = 0; placed < mines;) {
+        const int c = static_cast<int>(draw() * cells) + 1;
+        placed += minemap[c] ? 0 : 1;
+        minemap[c] = true;
+    }
+}
+
+} // namespace
+
 void Puzzle::mineset() {
     const int across = module_.across;
     const int down = module_.down;
@@ -58,13 +75,12 @@ void Puzzle::mineset() {
         for (int y = 0; y < down; ++y)
             deal_.minemap[cellIndex(x, y, across)] = false;
     const int cells = across * down;
-    for (int placed = 0; placed < module_.minecount; ++placed) {
-        int c = 0;
-        do {
-            c = static_cast<int>(random_->next() * cells) + 1;
-        } while (deal_.minemap[c]);
-        deal_.minemap[c] = true;
-    }
+    // The program's own generator is drawn from directly, without a call per draw: filling the
+    // last cells of an all-mine board takes thousands.
+    if (auto* clock = dynamic_cast<ClockRandom*>(random_.get()))
+        placeMines(deal_.minemap, cells, module_.minecount, [clock] { return clock->next(); });
+    else
+        placeMines(deal_.minemap, cells, module_.minecount, [this] { return random_->next(); });
 }
 
 void Puzzle::minecheck() {

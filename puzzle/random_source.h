@@ -50,18 +50,22 @@ private:
     std::array<std::uint64_t, 4> s_{};
 };
 
+// The top 53 bits of a 64-bit draw as a double in [0, 1). 53 bits fit a double exactly, so the
+// largest result is 1 - 2^-53, never 1.
+inline double unitInterval(std::uint64_t bits) {
+    return static_cast<double>(bits >> 11) * 0x1.0p-53;
+}
+
 // The program's generator: re-seeded from a nanosecond clock, so two games started within
 // the same second still differ.
 class ClockRandom final : public RandomSource {
 public:
     void reseed() override;
-    double next() override;
+    // In the header, so that a caller holding a ClockRandom itself draws without a call.
+    double next() override { return unitInterval(engine_()); }
 
 private:
     Xoshiro256StarStar engine_;
 };
-
-// The top 53 bits of a 64-bit draw as a double in [0, 1).
-double unitInterval(std::uint64_t bits);
 
 } // namespace fusefield

@@ -124,6 +124,8 @@ private slots:
     void xoshiroKnownAnswers_data();
     void xoshiroKnownAnswers();
     void clockRandom();
+    void clockRandomDealsAsThroughTheSeam_data();
+    void clockRandomDealsAsThroughTheSeam();
 };
 
 void TestPuzzle::cellIndexes_data() {
@@ -768,6 +770,51 @@ void TestPuzzle::clockRandom() {
     for (int i = 0; i < 8; ++i)
         second << random.next();
     QVERIFY(first != second);
+}
+
+// Mine placement draws from the program's own generator without going through the seam; the
+// same generator behind the seam must deal the same board from the same state, with the same
+// number of draws (the fake clues draw next, so they differ after a single draw more or less).
+class Forwarding final : public RandomSource {
+public:
+    explicit Forwarding(const ClockRandom& engine) : engine_(engine) {}
+    void reseed() override { engine_.reseed(); }
+    double next() override { return static_cast<RandomSource&>(engine_).next(); }
+
+private:
+    ClockRandom engine_;
+};
+
+void TestPuzzle::clockRandomDealsAsThroughTheSeam_data() {
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<int>("mines");
+    QTest::newRow("smallest, one mine") << 5 << 1 << 1;
+    QTest::newRow("smallest, full") << 5 << 1 << 5;
+    QTest::newRow("Beginner") << 8 << 5 << 5;
+    QTest::newRow("Master") << 30 << 16 << 100;
+    QTest::newRow("largest, one free cell") << 37 << 27 << 998;
+    QTest::newRow("largest, full") << 37 << 27 << 999;
+}
+
+void TestPuzzle::clockRandomDealsAsThroughTheSeam() {
+    QFETCH(int, across);
+    QFETCH(int, down);
+    QFETCH(int, mines);
+    for (int game = 0; game < 20; ++game) {
+        ClockRandom engine;
+        engine.reseed();
+        Puzzle direct(std::make_unique<ClockRandom>(engine));
+        Puzzle seam(std::make_unique<Forwarding>(engine));
+        for (Puzzle* p : {&direct, &seam}) {
+            p->takeSize({across, down, mines});
+            p->mineset();
+            p->minecheck();
+        }
+        QCOMPARE(minesOnBoard(direct), mines);
+        QCOMPARE(minePicture(direct), minePicture(seam));
+        QCOMPARE(cluePicture(direct), cluePicture(seam));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestPuzzle)
