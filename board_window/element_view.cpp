@@ -8,6 +8,9 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <limits>
+
 namespace fusefield {
 
 ElementView::ElementView(const ImageSet& images, QWidget* parent)
@@ -22,18 +25,29 @@ const QPixmap& ElementView::pixmapOf(int pictureId) const {
     return pictureId == initialFacePicture ? images_.initialFace() : images_.picture(pictureId);
 }
 
-void ElementView::setElements(std::vector<Element> elements) {
-    elements_ = std::move(elements);
-    QRect bounds;
+std::vector<Element> ElementView::setElements(std::vector<Element> elements) {
+    elements_.swap(elements);
+    // The bounding box of the visible elements, in whole numbers rather than by uniting a
+    // thousand rectangles one by one.
+    int left = std::numeric_limits<int>::max();
+    int top = left;
+    int right = std::numeric_limits<int>::min();
+    int bottom = right;
     for (const Element& e : elements_) {
-        if (e.visible)
-            bounds |= e.rect;
+        if (!e.visible || e.rect.isEmpty())
+            continue;
+        left = std::min(left, e.rect.left());
+        top = std::min(top, e.rect.top());
+        right = std::max(right, e.rect.right());
+        bottom = std::max(bottom, e.rect.bottom());
     }
-    fixedSize_ = bounds.size();
+    fixedSize_ = left <= right ? QSize(right - left + 1, bottom - top + 1) : QSize(0, 0);
     pressedOn_.clear();
     outline_ = QRect();
     setFixedSize(fixedSize_);
     update();
+    elements.clear();
+    return elements;
 }
 
 void ElementView::setPicture(int position, int pictureId) {

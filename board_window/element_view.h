@@ -35,7 +35,9 @@ public:
     explicit ElementView(const ImageSet& images, QWidget* parent = nullptr);
 
     // Replaces every element, in drawing order (later elements lie in front), and repaints once.
-    void setElements(std::vector<Element> elements);
+    // Hands back the list it replaced, emptied, so that the next list can be built in its
+    // storage.
+    std::vector<Element> setElements(std::vector<Element> elements);
     const std::vector<Element>& elements() const { return elements_; }
     const Element& element(int position) const { return elements_.at(position); }
 

@@ -77,7 +77,9 @@ void Form1::imageload() {
     const int d = puzzle_.module().down;
     const int n = a * d;
 
-    std::vector<Element> list;
+    // Built in the storage of the board before, which a new game of the same size fills again.
+    std::vector<Element> list = std::move(spareElements_);
+    list.clear();
     list.reserve(static_cast<std::size_t>(n) + 20);
     const layout::Frame pieces = layout::frame(a, d);
     list.push_back(frame("FrameL", -1, pieces.bandLeft, picture::bandLeft, false));
@@ -128,7 +130,7 @@ void Form1::imageload() {
     // Handing the window system the same icon again costs more than the rest of the layout.
     if (const QIcon icon = images_.windowIcon(); windowIcon().cacheKey() != icon.cacheKey())
         setWindowIcon(icon);
-    view_->setElements(std::move(list));
+    spareElements_ = view_->setElements(std::move(list));
     cursor_.reset(a, d);
     announceNewBoard(*this);
     emit boardBuilt();

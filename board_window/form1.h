@@ -91,6 +91,7 @@ private:
     QTimer second_;          // a child, so that tests find it by its name
     std::vector<int> boxes_; // Box index -> position in the drawing list; 0 is the template
     int smile_ = -1;
+    std::vector<Element> spareElements_; // the replaced board's list, kept for its storage
     KeyCursor cursor_;
 };
 
