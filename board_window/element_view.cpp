@@ -1,6 +1,7 @@
 // Painting, hit-testing and per-button press tracking of the picture elements.
 #include "board_window/element_view.h"
 
+#include "board_window/layout.h"
 #include "images/image_set.h"
 
 #include <QKeyEvent>
@@ -96,13 +97,14 @@ void ElementView::paintEvent(QPaintEvent* event) {
             painter.drawPixmap(e.rect, pixmapOf(e.pictureId));
     }
     if (!outline_.isEmpty() && outline_.intersects(dirty)) {
-        // One pixel wide along the inside of the rectangle, in whole window pixels.
+        // Along the inside of the rectangle, in whole window pixels.
         const QRect r = outline_;
         const QColor ink(Qt::black);
-        painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), ink);
-        painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), ink);
-        painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), ink);
-        painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), ink);
+        const int w = layout::cursorWidth;
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), w), ink);
+        painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), ink);
+        painter.fillRect(QRect(r.left(), r.top(), w, r.height()), ink);
+        painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), ink);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "board_window/frame_estimate.h"
 #include "board_window/layout.h"
 #include "board_window/led.h"
+#include "images/picture_sizes.h"
 
 #include <QCloseEvent>
 #include <QLayout>
@@ -19,6 +20,16 @@ static_assert(cellPictureId::highlighted0 == picture::yellowCell0);
 static_assert(cellPictureId::flag == picture::flag);
 static_assert(cellPictureId::missedMine == picture::mine);
 static_assert(cellPictureId::wrongFlag == picture::cross);
+
+// The layout places the pictures that keep their own size at exactly that size, and the
+// stretched frame pieces keep the fixed side of their pictures.
+static_assert(pictureSize::cell == QSize(layout::cellSide, layout::cellSide));
+static_assert(pictureSize::digit == layout::digitSize);
+static_assert(pictureSize::panel == layout::panelSize);
+static_assert(pictureSize::initialFace == QSize(layout::initialFaceSide, layout::initialFaceSide));
+static_assert(pictureSize::face == QSize(layout::faceSide, layout::faceSide));
+static_assert(pictureSize::bandEnd == QSize(layout::wallWidth, layout::bandHeight));
+static_assert(pictureSize::corner == QSize(layout::wallWidth, layout::bottomHeight));
 
 namespace {
 

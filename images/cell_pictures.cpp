@@ -1,5 +1,6 @@
 // The board's cells: flat numbered cells, their highlighted twins, the flag, mine and cross.
 #include "images/picture_builders.h"
+#include "images/picture_sizes.h"
 #include "images/pixel_art.h"
 
 #include <array>
@@ -12,7 +13,8 @@ using namespace pixelart;
 
 namespace {
 
-constexpr int cellSize = 16;
+constexpr int cellSize = pictureSize::cell.width();
+static_assert(pictureSize::cell.height() == cellSize, "cells are square");
 
 // The numbers 1 to 8, 7 x 10 with 2-pixel strokes; they sit at column 4, row 3 of the cell.
 constexpr QPoint glyphAt{4, 3};

@@ -1,5 +1,6 @@
 // The face button in its four moods, and the slightly larger face a new window starts with.
 #include "images/picture_builders.h"
+#include "images/picture_sizes.h"
 #include "images/pixel_art.h"
 
 #include <string_view>
@@ -10,7 +11,10 @@ using namespace pixelart;
 
 namespace {
 
-constexpr int buttonSize = 25;
+constexpr int buttonSize = pictureSize::face.width();
+static_assert(pictureSize::face.height() == buttonSize, "the face is square");
+// The first face is the smile with one more row and column.
+static_assert(pictureSize::initialFace == pictureSize::face + QSize(1, 1));
 // Where the 17 x 17 face sits on the raised button; pressing moves it two pixels right and
 // down.
 constexpr QPoint faceAt{4, 4};

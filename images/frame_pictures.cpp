@@ -1,5 +1,6 @@
 // The bevelled frame around the board and the black panels of the counters.
 #include "images/picture_builders.h"
+#include "images/picture_sizes.h"
 #include "images/pixel_art.h"
 
 namespace fusefield::pictures {
@@ -59,13 +60,29 @@ constexpr Run cornerRightRuns[] = {
     {3, "DDDDDDDDDDDD"},
 };
 
+// The size of a picture made of these runs.
+constexpr QSize runsSize(Runs runs) {
+    int rows = 0;
+    for (const Run& run : runs)
+        rows += run.rows;
+    return {static_cast<int>(runs.front().pixels.size()), rows};
+}
+
+static_assert(runsSize(bandLeftRuns) == pictureSize::bandEnd);
+static_assert(runsSize(bandRightRuns) == pictureSize::bandEnd);
+static_assert(runsSize(cornerLeftRuns) == pictureSize::corner);
+static_assert(runsSize(cornerRightRuns) == pictureSize::corner);
+static_assert(runsSize(bandRuns).height() == pictureSize::bandEnd.height());
+static_assert(runsSize(wallRuns).width() == pictureSize::corner.width());
+static_assert(runsSize(bottomRuns).height() == pictureSize::corner.height());
+
 } // namespace
 
 // The black panel under three counter digits, sunk by a one-pixel edge whose two mixed
 // corners are silver.
 QImage panel() {
-    constexpr int width = 41;
-    constexpr int height = 25;
+    constexpr int width = pictureSize::panel.width();
+    constexpr int height = pictureSize::panel.height();
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(colour::black);
     fill(image, 0, 0, width, 1, colour::grey);

@@ -1,5 +1,6 @@
 // The seven-segment digits of the two counters, and their minus sign.
 #include "images/picture_builders.h"
+#include "images/picture_sizes.h"
 #include "images/pixel_art.h"
 
 #include <array>
@@ -12,8 +13,8 @@ using namespace pixelart;
 
 namespace {
 
-constexpr int digitWidth = 11;
-constexpr int digitHeight = 21;
+constexpr int digitWidth = pictureSize::digit.width();
+constexpr int digitHeight = pictureSize::digit.height();
 
 // Segments in the usual order: a top, b upper right, c lower right, d bottom, e lower left,
 // f upper left, g middle.

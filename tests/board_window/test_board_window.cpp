@@ -4,6 +4,7 @@
 #include "tests/support/pixels.h"
 #include "tests/support/scripted_program.h"
 
+#include "board_window/layout.h"
 #include "board_window/led.h"
 #include "puzzle/levels.h"
 
@@ -77,8 +78,9 @@ private slots:
     void rendersLaterDigitInFront();
 };
 
-// The positions are written out rather than taken from board_window/layout.h: these rows are
-// what that module must give.
+// The one table of positions written out rather than taken from board_window/layout.h: these
+// rows are what that module must give. Every other test takes its positions from layout.h or
+// from the elements.
 void TestBoardWindow::layout_data() {
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("across");
@@ -87,20 +89,24 @@ void TestBoardWindow::layout_data() {
     QTest::addColumn<int>("faceLeft");
     QTest::addColumn<int>("rightPanelLeft");
     QTest::addColumn<QList<int>>("digitLefts");
-    QTest::addColumn<int>("bottomTop");
+    QTest::addColumn<QRect>("board"); // the cells together; the frame fills the rest
     QTest::addColumn<int>("firstDigit");
 
     QTest::newRow("Beginner 8x5") << 1 << 8 << 5 << QSize(152, 147) << 63 << 93
-                                  << QList<int>{18, 31, 44, 95, 108, 121} << 135 << 41;
+                                  << QList<int>{18, 31, 44, 95, 108, 121} << QRect(12, 55, 128, 80)
+                                  << 41;
     QTest::newRow("Master 30x16") << 4 << 30 << 16 << QSize(504, 323) << 239 << 445
-                                  << QList<int>{18, 31, 44, 447, 460, 473} << 311 << 481;
+                                  << QList<int>{18, 31, 44, 447, 460, 473}
+                                  << QRect(12, 55, 480, 256) << 481;
     // The outer 622 x 542 less the 6 x 43 allowed for the window's border and menu bar.
-    QTest::newRow("largest 37x27") << customLevel << 37 << 27 << QSize(616, 499) << 295 << 557
-                                   << QList<int>{18, 31, 44, 559, 572, 585} << 487 << 1000;
+    QTest::newRow("largest 37x27")
+        << customLevel << 37 << 27 << QSize(616, 499) << 295 << 557
+        << QList<int>{18, 31, 44, 559, 572, 585} << QRect(12, 55, 592, 432) << 1000;
     QTest::newRow("7 columns") << customLevel << 7 << 3 << QSize(136, 115) << 55 << 77
-                               << QList<int>{18, 31, 44, 79, 92, 105} << 103 << 22;
+                               << QList<int>{18, 31, 44, 79, 92, 105} << QRect(12, 55, 112, 48)
+                               << 22;
     QTest::newRow("5 columns") << customLevel << 5 << 4 << QSize(104, 131) << 39 << 45
-                               << QList<int>{18, 31, 44, 47, 60, 73} << 119 << 21;
+                               << QList<int>{18, 31, 44, 47, 60, 73} << QRect(12, 55, 80, 64) << 21;
 }
 
 void TestBoardWindow::layout() {
@@ -111,7 +117,7 @@ void TestBoardWindow::layout() {
     QFETCH(int, faceLeft);
     QFETCH(int, rightPanelLeft);
     QFETCH(QList<int>, digitLefts);
-    QFETCH(int, bottomTop);
+    QFETCH(QRect, board);
     QFETCH(int, firstDigit);
 
     ScriptedProgram game;
@@ -132,9 +138,34 @@ void TestBoardWindow::layout() {
     QCOMPARE(game.faceRect(), QRect(faceLeft, 15, 26, 26));
     QCOMPARE(game.rect(QStringLiteral("FrameN"), 0), QRect(16, 15, 41, 25));
     QCOMPARE(game.rect(QStringLiteral("FrameN"), 1), QRect(rightPanelLeft, 15, 41, 25));
-    QCOMPARE(game.rect(QStringLiteral("FrameB")).top(), bottomTop);
-    QCOMPARE(game.rect(QStringLiteral("FrameCL")).top(), bottomTop);
-    QCOMPARE(game.rect(QStringLiteral("FrameCR")).top(), bottomTop);
+
+    // Cells of 16 pixels from the board's corner, column by column.
+    for (const int n : {1, across, game.cells() - across + 1, game.cells()}) {
+        const int x = (n - 1) % across;
+        const int y = (n - 1) / across;
+        QCOMPARE(game.boxRect(n), QRect(board.topLeft() + QPoint(16 * x, 16 * y), QSize(16, 16)));
+    }
+    QCOMPARE(game.boxRect(game.cells()).bottomRight(), board.bottomRight());
+    // The frame: the band above the board, the walls beside it, the bottom below it, each
+    // split in three where the board's edges run on.
+    const int w = client.width();
+    const int h = client.height();
+    const int left = board.left();
+    const int right = board.right() + 1;
+    const int top = board.top();
+    const int below = board.bottom() + 1;
+    const std::pair<const char*, QRect> pieces[] = {
+        {"FrameL", QRect(0, 0, left, top)},
+        {"FrameM", QRect(left, 0, board.width(), top)},
+        {"FrameR", QRect(right, 0, w - right, top)},
+        {"FrameCL", QRect(0, below, left, h - below)},
+        {"FrameB", QRect(left, below, board.width(), h - below)},
+        {"FrameCR", QRect(right, below, w - right, h - below)},
+    };
+    for (const auto& [name, rect] : pieces)
+        QCOMPARE(game.rect(QString::fromLatin1(name)), rect);
+    QCOMPARE(game.rect(QStringLiteral("FrameW"), 0), QRect(0, top, left, board.height()));
+    QCOMPARE(game.rect(QStringLiteral("FrameW"), 1), QRect(right, top, w - right, board.height()));
 
     QCOMPARE(game.cells() + 1, firstDigit);
     for (int j = 0; j < 6; ++j)
@@ -165,52 +196,37 @@ void TestBoardWindow::frameAndCells_data() {
     QTest::addColumn<int>("level");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QRect>("rect");
     QTest::addColumn<int>("picture");
     QTest::addColumn<bool>("stretch");
 
-    QTest::newRow("Beginner FrameL") << 1 << "FrameL" << -1 << QRect(0, 0, 12, 55) << 501 << false;
-    QTest::newRow("Beginner FrameM") << 1 << "FrameM" << -1 << QRect(12, 0, 128, 55) << 503 << true;
-    QTest::newRow("Beginner FrameR")
-        << 1 << "FrameR" << -1 << QRect(140, 0, 12, 55) << 502 << false;
-    QTest::newRow("Beginner FrameW(0)")
-        << 1 << "FrameW" << 0 << QRect(0, 55, 12, 80) << 507 << true;
-    QTest::newRow("Beginner FrameW(1)")
-        << 1 << "FrameW" << 1 << QRect(140, 55, 12, 80) << 507 << true;
-    QTest::newRow("Beginner FrameCL")
-        << 1 << "FrameCL" << -1 << QRect(0, 135, 12, 12) << 504 << false;
-    QTest::newRow("Beginner FrameB")
-        << 1 << "FrameB" << -1 << QRect(12, 135, 128, 12) << 506 << true;
-    QTest::newRow("Beginner FrameCR")
-        << 1 << "FrameCR" << -1 << QRect(140, 135, 12, 12) << 505 << false;
-    QTest::newRow("Beginner FrameN(0)")
-        << 1 << "FrameN" << 0 << QRect(16, 15, 41, 25) << 500 << false;
-    QTest::newRow("Beginner FrameN(1)")
-        << 1 << "FrameN" << 1 << QRect(93, 15, 41, 25) << 500 << false;
-    QTest::newRow("Beginner top-left cell")
-        << 1 << "Box" << 1 << QRect(12, 55, 16, 16) << 0 << false;
-    QTest::newRow("Beginner top-right cell")
-        << 1 << "Box" << 8 << QRect(124, 55, 16, 16) << 0 << false;
-    QTest::newRow("Beginner second row") << 1 << "Box" << 9 << QRect(12, 71, 16, 16) << 0 << false;
-    QTest::newRow("Beginner bottom-left cell")
-        << 1 << "Box" << 33 << QRect(12, 119, 16, 16) << 0 << false;
-    QTest::newRow("Beginner last cell")
-        << 1 << "Box" << 40 << QRect(124, 119, 16, 16) << 0 << false;
-    QTest::newRow("Master FrameM") << 4 << "FrameM" << -1 << QRect(12, 0, 480, 55) << 503 << true;
-    QTest::newRow("Master FrameW(1)")
-        << 4 << "FrameW" << 1 << QRect(492, 55, 12, 256) << 507 << true;
-    QTest::newRow("Master FrameB") << 4 << "FrameB" << -1 << QRect(12, 311, 480, 12) << 506 << true;
-    QTest::newRow("Master FrameCR")
-        << 4 << "FrameCR" << -1 << QRect(492, 311, 12, 12) << 505 << false;
-    QTest::newRow("Master last cell") << 4 << "Box" << 480 << QRect(476, 295, 16, 16) << 0 << false;
+    QTest::newRow("Beginner FrameL") << 1 << "FrameL" << -1 << 501 << false;
+    QTest::newRow("Beginner FrameM") << 1 << "FrameM" << -1 << 503 << true;
+    QTest::newRow("Beginner FrameR") << 1 << "FrameR" << -1 << 502 << false;
+    QTest::newRow("Beginner FrameW(0)") << 1 << "FrameW" << 0 << 507 << true;
+    QTest::newRow("Beginner FrameW(1)") << 1 << "FrameW" << 1 << 507 << true;
+    QTest::newRow("Beginner FrameCL") << 1 << "FrameCL" << -1 << 504 << false;
+    QTest::newRow("Beginner FrameB") << 1 << "FrameB" << -1 << 506 << true;
+    QTest::newRow("Beginner FrameCR") << 1 << "FrameCR" << -1 << 505 << false;
+    QTest::newRow("Beginner FrameN(0)") << 1 << "FrameN" << 0 << 500 << false;
+    QTest::newRow("Beginner FrameN(1)") << 1 << "FrameN" << 1 << 500 << false;
+    QTest::newRow("Beginner top-left cell") << 1 << "Box" << 1 << 0 << false;
+    QTest::newRow("Beginner top-right cell") << 1 << "Box" << 8 << 0 << false;
+    QTest::newRow("Beginner second row") << 1 << "Box" << 9 << 0 << false;
+    QTest::newRow("Beginner bottom-left cell") << 1 << "Box" << 33 << 0 << false;
+    QTest::newRow("Beginner last cell") << 1 << "Box" << 40 << 0 << false;
+    QTest::newRow("Master FrameM") << 4 << "FrameM" << -1 << 503 << true;
+    QTest::newRow("Master FrameW(1)") << 4 << "FrameW" << 1 << 507 << true;
+    QTest::newRow("Master FrameB") << 4 << "FrameB" << -1 << 506 << true;
+    QTest::newRow("Master FrameCR") << 4 << "FrameCR" << -1 << 505 << false;
+    QTest::newRow("Master last cell") << 4 << "Box" << 480 << 0 << false;
 }
 
-// Frame pieces and cells where they belong, with their pictures; a click on a cell finds it.
+// Frame pieces and cells with their pictures, where the layout puts them (the positions
+// themselves are the layout table's); a click on a cell finds it.
 void TestBoardWindow::frameAndCells() {
     QFETCH(int, level);
     QFETCH(QString, name);
     QFETCH(int, index);
-    QFETCH(QRect, rect);
     QFETCH(int, picture);
     QFETCH(bool, stretch);
 
@@ -220,15 +236,20 @@ void TestBoardWindow::frameAndCells() {
     const int p = game.position(name, index);
     QVERIFY(p >= 0);
     const Element& e = game.view().element(p);
-    QCOMPARE(e.rect, rect);
     QCOMPARE(e.stretch, stretch);
     QVERIFY(e.visible);
+    QVERIFY(!e.rect.isEmpty());
     if (name == u"Box") {
+        QCOMPARE(e.rect,
+                 layout::cellRect((index - 1) % game.across(), (index - 1) / game.across()));
         QCOMPARE(e.pictureId, 300 + game.puzzle().deal().cluemap[static_cast<std::size_t>(index)]);
-        QCOMPARE(game.view().elementAt(rect.topLeft()), p);
-        QCOMPARE(game.view().elementAt(rect.bottomRight()), p);
+        QCOMPARE(game.view().elementAt(e.rect.topLeft()), p);
+        QCOMPARE(game.view().elementAt(e.rect.bottomRight()), p);
     } else {
         QCOMPARE(e.pictureId, picture);
+        // A piece that keeps its picture's size has it.
+        if (!stretch)
+            QCOMPARE(e.rect.size(), game.form1().images().image(picture).size());
     }
 }
 
@@ -300,20 +321,32 @@ void TestBoardWindow::elementsAndDrawingOrder() {
 void TestBoardWindow::reportsBoxIndicesAndTheFace_data() {
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<Qt::MouseButton>("button");
-    QTest::addColumn<int>("box");    // the Box index reported, or -1 for none
-    QTest::addColumn<bool>("smile"); // the face reported
+    QTest::addColumn<int>("box");       // the Box index reported, or -1 for none
+    QTest::addColumn<bool>("smile");    // the face reported
+    QTest::addColumn<QString>("under"); // the element the point must lie on
 
     // The Beginner board: 40 cells, digits Box(41) to Box(46).
-    QTest::newRow("first cell") << QPoint(12, 55) << Qt::RightButton << 1 << false;
-    QTest::newRow("cell 2, 1") << QPoint(50, 75) << Qt::LeftButton << 11 << false;
-    QTest::newRow("last cell") << QPoint(139, 134) << Qt::MiddleButton << 40 << false;
-    QTest::newRow("first mine digit") << QPoint(18, 17) << Qt::LeftButton << 41 << false;
-    QTest::newRow("last seconds digit") << QPoint(131, 37) << Qt::RightButton << 46 << false;
-    QTest::newRow("face") << QPoint(70, 20) << Qt::LeftButton << -1 << true;
-    QTest::newRow("LED panel") << QPoint(16, 15) << Qt::LeftButton << -1 << false;
-    QTest::newRow("top band") << QPoint(100, 5) << Qt::RightButton << -1 << false;
-    QTest::newRow("left wall") << QPoint(5, 60) << Qt::LeftButton << -1 << false;
-    QTest::newRow("bottom edge") << QPoint(70, 140) << Qt::LeftButton << -1 << false;
+    using namespace layout;
+    const Frame pieces = frame(8, 5);
+    QTest::newRow("first cell") << cellRect(0, 0).topLeft() << Qt::RightButton << 1 << false
+                                << "Box";
+    QTest::newRow("cell 2, 1") << cellRect(2, 1).center() << Qt::LeftButton << 11 << false << "Box";
+    QTest::newRow("last cell") << cellRect(7, 4).bottomRight() << Qt::MiddleButton << 40 << false
+                               << "Box";
+    QTest::newRow("first mine digit")
+        << digitRect(1, 8).topLeft() << Qt::LeftButton << 41 << false << "Box";
+    QTest::newRow("last seconds digit")
+        << digitRect(6, 8).bottomRight() << Qt::RightButton << 46 << false << "Box";
+    QTest::newRow("face") << faceRect(8).center() << Qt::LeftButton << -1 << true << "Smile";
+    QTest::newRow("LED panel") << panelRect(0, 8).topLeft() << Qt::LeftButton << -1 << false
+                               << "FrameN";
+    // Above the counters and the face.
+    QTest::newRow("top band") << QPoint(pieces.band.center().x(), panelTop / 2) << Qt::RightButton
+                              << -1 << false << "FrameM";
+    QTest::newRow("left wall") << pieces.wallLeft.center() << Qt::LeftButton << -1 << false
+                               << "FrameW";
+    QTest::newRow("bottom edge") << pieces.bottom.center() << Qt::LeftButton << -1 << false
+                                 << "FrameB";
 }
 
 // The window reports input as Box indices and the face, never as places in its drawing list.
@@ -322,8 +355,10 @@ void TestBoardWindow::reportsBoxIndicesAndTheFace() {
     QFETCH(Qt::MouseButton, button);
     QFETCH(int, box);
     QFETCH(bool, smile);
+    QFETCH(QString, under);
     ScriptedProgram game;
     QVERIFY(game.start());
+    QCOMPARE(game.view().element(game.view().elementAt(at)).name, under);
     QSignalSpy boxDown(&game.form1(), &Form1::boxPressed);
     QSignalSpy boxUp(&game.form1(), &Form1::boxReleased);
     QSignalSpy smileDown(&game.form1(), &Form1::smilePressed);
@@ -347,24 +382,26 @@ void TestBoardWindow::reportsBoxIndicesAndTheFace() {
 void TestBoardWindow::faceShrinksOnItsFirstChange() {
     ScriptedProgram game;
     QVERIFY(game.start());
+    const QRect initial = layout::faceRect(8);
+    const QRect later = layout::faceRect(8, layout::faceSide);
     QCOMPARE(game.face(), initialFacePicture);
-    QCOMPARE(game.faceRect(), QRect(63, 15, 26, 26));
+    QCOMPARE(game.faceRect(), initial);
 
     game.pressAt(game.boxRect(12).center(), Qt::LeftButton);
     QCOMPARE(game.face(), 103);
-    QCOMPARE(game.faceRect(), QRect(63, 15, 25, 25));
+    QCOMPARE(game.faceRect(), later);
     game.releaseAt(game.boxRect(12).center(), Qt::LeftButton);
     QCOMPARE(game.face(), 101);
-    QCOMPARE(game.faceRect(), QRect(63, 15, 25, 25));
+    QCOMPARE(game.faceRect(), later);
 
     // The corner the 25-pixel face no longer covers belongs to what lies behind it again.
-    QVERIFY(game.view().elementAt({88, 40}) != game.form1().smilePosition());
-    QCOMPARE(game.view().elementAt({87, 39}), game.form1().smilePosition());
+    QVERIFY(game.view().elementAt(initial.bottomRight()) != game.form1().smilePosition());
+    QCOMPARE(game.view().elementAt(later.bottomRight()), game.form1().smilePosition());
 
     // A new board starts with the initial face again.
     game.program.controls.mnuNew_Click();
     QCOMPARE(game.face(), initialFacePicture);
-    QCOMPARE(game.faceRect(), QRect(63, 15, 26, 26));
+    QCOMPARE(game.faceRect(), initial);
 }
 
 void TestBoardWindow::windowHasFixedSize() {

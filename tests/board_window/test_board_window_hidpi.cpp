@@ -1,5 +1,6 @@
 // Tests of the main window at a whole screen scale factor: every picture pixel is drawn as a
 // uniform square block of the picture's own colour, never smoothed.
+#include "board_window/layout.h"
 #include "tests/support/pixels.h"
 #include "tests/support/scripted_program.h"
 
@@ -46,11 +47,11 @@ void TestBoardWindowHiDpi::grabIsScaled() {
     QCOMPARE(game.view().devicePixelRatio(), qreal(scale));
     const QPixmap shot = game.view().grab();
     QCOMPARE(shot.devicePixelRatio(), qreal(scale));
-    QCOMPARE(shot.size(), QSize(152, 147) * scale);
+    QCOMPARE(shot.size(), layout::clientSize(8, 5) * scale);
     // The layout stays in the window's own pixels.
-    QCOMPARE(game.faceRect(), QRect(63, 15, 26, 26));
+    QCOMPARE(game.faceRect(), layout::faceRect(8));
     game.pressAt(game.boxRect(1).center(), Qt::LeftButton);
-    QCOMPARE(game.faceRect(), QRect(63, 15, 25, 25));
+    QCOMPARE(game.faceRect(), layout::faceRect(8, layout::faceSide));
 }
 
 void TestBoardWindowHiDpi::cellsAreBlocksOfTheirPictures() {
@@ -67,8 +68,9 @@ void TestBoardWindowHiDpi::cellsAreBlocksOfTheirPictures() {
             firstMismatch(shot, game.boxRect(cell).topLeft(), images.image(picture), scale);
         QVERIFY2(at.isEmpty(), qPrintable(QStringLiteral("cell %1 at %2").arg(cell).arg(at)));
     }
-    QVERIFY(firstMismatch(shot, {63, 15}, images.image(101), scale).isEmpty());
-    QVERIFY(firstMismatch(shot, {18, 17}, images.image(200), scale).isEmpty());
+    QVERIFY(firstMismatch(shot, game.faceRect().topLeft(), images.image(101), scale).isEmpty());
+    QVERIFY(firstMismatch(shot, game.boxRect(game.cells() + 1).topLeft(), images.image(200), scale)
+                .isEmpty());
 }
 
 void TestBoardWindowHiDpi::wholeWindowIsBlocksOfThePlainRendering_data() {

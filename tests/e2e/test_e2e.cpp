@@ -4,6 +4,7 @@
 // Where to click and where to look come from the window's layout; the sizes the window must
 // have are written out here instead, since that the real window has them is what is proved.
 #include "board_window/layout.h"
+#include "puzzle/puzzle.h"
 #include "tests/support/messages.h"
 
 #include <QDir>
@@ -326,8 +327,9 @@ public:
         settle();
     }
 
-    // The height of the menu bar: what the window has above a client area 16d + 67 high.
-    int menuBarHeight(int rows) { return geometry().height - (16 * rows + 67); }
+    // The height of the menu bar: what the window has above the client area of a board this
+    // many rows high (every board of this program is at least 5 columns wide).
+    int menuBarHeight(int rows) { return geometry().height - layout::clientSize(5, rows).height(); }
 
     // Root coordinates of a point of the client area below the menu bar.
     QPoint client(QPoint p, int rows) {
@@ -438,7 +440,7 @@ void EndToEnd::startsCentredAsBeginner() {
     Game game;
     QVERIFY(game.mainWindow() != 0);
     const Geometry g = game.geometry();
-    QCOMPARE(g.width, 152);
+    QCOMPARE(g.width, layout::clientSize(8, 5).width());
     const int menuBar = game.menuBarHeight(5);
     QVERIFY2(menuBar > 10 && menuBar < 60, qPrintable(QString::number(menuBar)));
     // What is centred is what the player sees: the window with its frame, if it has one.
@@ -555,7 +557,8 @@ void EndToEnd::levelShortcutsSizeTheBoard() {
     const int menuBar = game.menuBarHeight(5);
     for (const QString& key : keys.split(QLatin1Char(' ')))
         game.keys(key);
-    QVERIFY(game.waitForSize(16 * across + 24, 16 * down + 67 + menuBar));
+    const QSize client = layout::clientSize(across, down);
+    QVERIFY(game.waitForSize(client.width(), client.height() + menuBar));
     QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.frame()), qPrintable(describe(game.frame())),
                               5000);
 }
@@ -584,7 +587,8 @@ void EndToEnd::customFieldBuildsTheLargestBoard() {
     game.type(QStringLiteral("999"));
     game.clickAt({d.x + 142 + 36, d.y + 16 + 10}, 1);
 
-    QVERIFY(game.waitForSize(16 * 37 + 24, 16 * 27 + 67 + menuBar));
+    const QSize client = layout::clientSize(fusefield::maxAcross, fusefield::maxDown);
+    QVERIFY(game.waitForSize(client.width(), client.height() + menuBar));
     QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.frame()), qPrintable(describe(game.frame())),
                               5000);
     QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Custom Field"), 0).isEmpty(), 5000);

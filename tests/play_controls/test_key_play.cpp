@@ -1,5 +1,6 @@
 // Playing with the keyboard: the cursor's steps and edges, Space and Enter as the mouse buttons
 // on the cursor's cell, and a cursor that stays out of sight for the mouse player.
+#include "board_window/layout.h"
 #include "tests/support/ascii_board.h"
 #include "tests/support/messages.h"
 #include "tests/support/scripted_program.h"
@@ -241,8 +242,8 @@ void TestKeyPlay::cursorOutlinesItsCell_data() {
     QTest::newRow("bottom right corner") << "End Down Down Down Down" << QPoint(7, 4);
 }
 
-// The outline is a one-pixel frame on the edge of the cursor's cell; inside it the cell's own
-// picture shows, and nothing outside the cell changes.
+// The outline is a frame of the cursor's width on the edge of the cursor's cell; inside it the
+// cell's own picture shows, and nothing outside the cell changes.
 void TestKeyPlay::cursorOutlinesItsCell() {
     QFETCH(QString, keys);
     QFETCH(QPoint, at);
@@ -260,7 +261,8 @@ void TestKeyPlay::cursorOutlinesItsCell() {
     for (int y = 0; y < with.height(); ++y) {
         for (int x = 0; x < with.width(); ++x) {
             const QPoint p(x, y);
-            const bool edge = cell.contains(p) && !cell.adjusted(1, 1, -1, -1).contains(p);
+            const int w = layout::cursorWidth;
+            const bool edge = cell.contains(p) && !cell.adjusted(w, w, -w, -w).contains(p);
             if (edge)
                 QVERIFY2(with.pixel(p) == qRgb(0, 0, 0),
                          qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));

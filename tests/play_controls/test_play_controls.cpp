@@ -1,5 +1,6 @@
 // Tests of the cells, the face button, the counter, the solved message and Show, with real
 // mouse events.
+#include "board_window/layout.h"
 #include "tests/support/messages.h"
 #include "tests/support/paint_recorder.h"
 #include "tests/support/scripted_program.h"
@@ -202,7 +203,7 @@ void PlayControlsTest::releaseElsewhereActsOnThePressedCell() {
     else if (where == "digit")
         point = game.boxCentre(game.cells() + 5);
     else if (where == "frame")
-        point = QPoint(3, 70);
+        point = game.rect(QStringLiteral("FrameW"), 0).center();
     else
         point = QPoint(-20, game.view().height() + 20);
 
@@ -352,17 +353,28 @@ void PlayControlsTest::digitsCatchClicksOnTheFace_data() {
     QTest::addColumn<QPoint>("at");
     QTest::addColumn<int>("digit"); // 1..6 for Box(N + digit), 0 for the face
 
+    using layout::digitRect;
+    using layout::faceRect;
+    const QRect seven = digitRect(4, 7);
     QTest::newRow("7 columns, seconds digit over the face's right edge")
-        << 7 << QPoint(80, 20) << 4;
-    QTest::newRow("7 columns, face beside the digit") << 7 << QPoint(70, 20) << 0;
-    QTest::newRow("7 columns, face above the digit") << 7 << QPoint(80, 16) << 0;
-    QTest::newRow("5 columns, third mine digit") << 5 << QPoint(45, 30) << 3;
+        << 7 << (seven & faceRect(7)).center() << 4;
+    QTest::newRow("7 columns, face beside the digit")
+        << 7 << QPoint(seven.left() - 1, seven.top() + 3) << 0;
+    QTest::newRow("7 columns, face above the digit")
+        << 7 << QPoint(seven.left() + 1, seven.top() - 1) << 0;
+    const QRect third = digitRect(3, 5);
+    const QRect overlap = third & digitRect(4, 5);
+    QTest::newRow("5 columns, third mine digit")
+        << 5 << QPoint(third.left() + 1, third.center().y()) << 3;
     QTest::newRow("5 columns, first seconds digit over the third mine digit")
-        << 5 << QPoint(50, 30) << 4;
-    QTest::newRow("5 columns, second seconds digit") << 5 << QPoint(62, 30) << 5;
-    QTest::newRow("5 columns, face between two mine digits") << 5 << QPoint(42, 30) << 0;
-    QTest::newRow("5 columns, face below the digits") << 5 << QPoint(50, 39) << 0;
-    QTest::newRow("8 columns, face") << 8 << QPoint(80, 20) << 0;
+        << 5 << overlap.center() << 4;
+    QTest::newRow("5 columns, second seconds digit over the face")
+        << 5 << (digitRect(5, 5) & faceRect(5)).center() << 5;
+    QTest::newRow("5 columns, face between two mine digits")
+        << 5 << QPoint(digitRect(2, 5).right() + 1, third.center().y()) << 0;
+    QTest::newRow("5 columns, face below the digits")
+        << 5 << QPoint(overlap.center().x(), overlap.bottom() + 2) << 0;
+    QTest::newRow("8 columns, face") << 8 << faceRect(8).center() << 0;
 }
 
 // On narrow boards the digits lie over the face: a click there is a digit's, and does nothing.
