@@ -248,6 +248,9 @@ test_begun=$SECONDS
 in_root "$full" "" "$test_command"
 finish "$job" || fail "the README's test command failed in the fresh root (exit $?)"
 say "the README's test command passed in the fresh root in $((SECONDS - test_begun)) s"
+say "its build folders: $(cd "$full$home/fusefield/build" && du -s --block-size=1M -- * |
+    awk '{ printf "%s%s %s MB", (NR > 1 ? ", " : ""), $2, $1; total += $1 }
+         END { printf " (%s MB in all)", total }')"
 
 say "starting an X server in the fresh root"
 rm -f "$full$home/display"

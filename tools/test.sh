@@ -22,10 +22,12 @@ stage() {
     done
     shift
     announce "${about[*]}"
+    local begun=$SECONDS
     if "$@"; then
+        echo "test: stage '$name' passed in $((SECONDS - begun)) s"
         return 0
     fi
-    echo "test: stage '$name' FAILED" >&2
+    echo "test: stage '$name' FAILED after $((SECONDS - begun)) s" >&2
     failed+=("$name")
     return 1
 }
