@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Proves the README's two commands on a fresh minimal Debian 12 or 13. It makes a root with
 # mmdebstrap, gives it this machine's apt sources (for that release) and a user with sudo, and
-# clones the committed
-# HEAD of this checkout into it. In that root the user runs the README's test command, then the
-# README's run command until the game's window is mapped on an X server started there. A second
-# fresh root, a copy of the first taken before anything ran in it, runs the run command alone,
-# twice, so that what the game needs is shown to be enough on its own and a second run to start
-# at once.
+# clones the committed HEAD of this checkout into it. In that root the user runs the README's
+# test command, then the README's run command until the game's window is mapped on an X server
+# started there, then the README's Install section: the install by hand, the package, and the
+# install's removal. A second fresh root, a copy of the first taken before anything ran in it,
+# runs the run command alone, twice, so that what the game needs is shown to be enough on its
+# own and a second run to start at once.
 # Usage: tools/fresh_machine.sh 12|13   (or bookworm|trixie; as root, or through sudo; reaches
 #   the package mirror)
 set -euo pipefail
@@ -57,6 +57,28 @@ run_command=${commands[0]}
 test_command=${commands[1]}
 say "the README's run command: $run_command"
 say "the README's test command: $test_command"
+
+# The README's Install section: its blocks, in order the install by hand, its removal, and the
+# package (built, installed and removed).
+install_blocks=()
+section=false block=""
+while IFS= read -r line; do
+    if [[ $line == '## '* ]]; then
+        $section && break
+        [ "$line" != "## Install" ] || section=true
+    elif $section && [[ $line == '```'* ]]; then
+        if [ -n "$block" ]; then
+            install_blocks+=("$block")
+            block=""
+        else
+            block=$'set -euo pipefail\n'
+        fi
+    elif $section && [ -n "$block" ]; then
+        block+="$line"$'\n'
+    fi
+done <"$source_dir/README.md"
+[ ${#install_blocks[@]} -eq 3 ] ||
+    fail "the README's Install section holds ${#install_blocks[@]} blocks, not install, removal and package"
 
 if ! command -v mmdebstrap >/dev/null; then
     say "installing mmdebstrap"
@@ -269,6 +291,30 @@ display=:$display
 say "X server on $display"
 
 show_window "$full" "$first_window_seconds" "the run command after the test command"
+
+# The Install section as the user follows it: the install by hand, then the package built,
+# installed and removed, then the install's removal, which leaves /usr/local as it was.
+run_block() { # what, block
+    say "the README's $1, as '$user':"
+    local lines=${2#*$'\n'}
+    lines=${lines%$'\n'}
+    printf '    %s\n' "${lines//$'\n'/$'\n'    }"
+    in_root "$full" "" "$2"
+    finish "$job" || fail "the README's $1 failed (exit $?)"
+}
+# apt asks before it removes a package; the user at a terminal answers yes, as this does.
+echo 'APT::Get::Assume-Yes "true";' >"$full/etc/apt/apt.conf.d/90fresh-machine-yes"
+local_before=$(find "$full/usr/local" | sort)
+run_block "install by hand" "${install_blocks[0]}"
+[ -x "$full/usr/local/games/fusefield" ] || fail "the install by hand put no /usr/local/games/fusefield"
+run_block "package" "${install_blocks[2]}"
+[ ! -e "$full/usr/games/fusefield" ] || fail "the package's removal left /usr/games/fusefield"
+run_block "removal of the install by hand" "${install_blocks[1]}"
+local_after=$(find "$full/usr/local" | sort)
+[ "$local_before" = "$local_after" ] ||
+    fail "the removal left /usr/local otherwise than it was: $(diff <(echo "$local_before") \
+        <(echo "$local_after") | sed "s|$full||")"
+say "the README's Install section works as '$user' and leaves /usr/local as it was"
 
 mount_root "$game"
 show_window "$game" "$first_window_seconds" "the run command alone on a fresh root"
