@@ -19,7 +19,7 @@ key() { sed -n "s/^$1=//p" "$desktop"; }
 [ "$(key Icon)" = "$id" ] || fail "Icon is '$(key Icon)'"
 [ "$(key Name)" = Fusefield ] || fail "Name is '$(key Name)'"
 [ "$(key Categories)" = "Game;LogicGame;" ] || fail "Categories is '$(key Categories)'"
-# The game lands in games/, which Debian and Ubuntu put on every user's PATH.
+# The game lands in games/, which Debian and Ubuntu put on the PATH of every user but root.
 [ -x "$prefix/games/$(key Exec)" ] || fail "Exec names no installed program"
 [ -f "$prefix/share/icons/hicolor/48x48/apps/$(key Icon).png" ] || fail "Icon names no icon"
 
