@@ -26,8 +26,15 @@ std::unique_ptr<Puzzle> puzzleWith(int across, int down, int minecount, int leve
 
 template <typename T> T* element(const Form2& dialog, const char* name) {
     T* found = dialog.findChild<T*>(QString::fromLatin1(name));
-    if (!found)
-        qFatal("the dialog has no %s", name);
+    if (!found) {
+        // The test fails and goes on to its end with a stand-in that belongs to nothing shown;
+        // the next test runs.
+        QTest::qFail(qPrintable(QStringLiteral("the dialog has no %1").arg(QLatin1String(name))),
+                     __FILE__, __LINE__);
+        found = new T(nullptr);
+        found->setParent(const_cast<Form2*>(&dialog));
+        found->hide();
+    }
     return found;
 }
 

@@ -31,7 +31,9 @@ Qt::Key keyNamed(const QString& name) {
         if (name == QLatin1String(k.name))
             return k.key;
     }
-    qFatal("no key named %s", qPrintable(name));
+    // The test fails; the key that stands in for the name does nothing.
+    QTest::qFail(qPrintable(QStringLiteral("no key named %1").arg(name)), __FILE__, __LINE__);
+    return Qt::Key_unknown;
 }
 
 // Plays a script of steps separated by blanks:

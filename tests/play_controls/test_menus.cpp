@@ -23,16 +23,29 @@
 #include <QWindow>
 
 #include <functional>
+#include <type_traits>
 
 using namespace fusefield;
 using namespace fusefield::testing;
 
 namespace {
 
+// The lookups below fail the running test when they find nothing, and hand back a stand-in
+// owned by the window, so that the test goes on to its end without touching a null pointer
+// and the next test runs.
+template <typename T, typename Owner> T* missing(const QString& what, Owner* owner) {
+    QTest::qFail(qPrintable(what), __FILE__, __LINE__);
+    auto* standIn = new T(owner);
+    if constexpr (std::is_base_of_v<QWidget, T>)
+        standIn->hide();
+    return standIn;
+}
+
 QAction* action(ScriptedProgram& game, const char* name) {
     auto* found = game.program.form1.findChild<QAction*>(QString::fromLatin1(name));
     if (!found)
-        qFatal("no action %s", name);
+        return missing<QAction>(QStringLiteral("no action %1").arg(QLatin1String(name)),
+                                &game.program.form1);
     return found;
 }
 
@@ -51,22 +64,26 @@ QList<int> checkedLevels(ScriptedProgram& game) {
 
 Form2& dialog(ScriptedProgram& game) {
     Form2* form2 = game.program.controls.form2();
-    if (!form2)
-        qFatal("the Custom Field dialog does not exist");
+    if (!form2) {
+        QTest::qFail("the Custom Field dialog does not exist", __FILE__, __LINE__);
+        form2 = new Form2(game.program.puzzle, &game.program.form1);
+    }
     return *form2;
 }
 
 QLineEdit* field(ScriptedProgram& game, const char* name) {
     auto* found = dialog(game).findChild<QLineEdit*>(QString::fromLatin1(name));
     if (!found)
-        qFatal("the dialog has no field %s", name);
+        return missing<QLineEdit>(
+            QStringLiteral("the dialog has no field %1").arg(QLatin1String(name)), &dialog(game));
     return found;
 }
 
 QPushButton* button(ScriptedProgram& game, const char* name) {
     auto* found = dialog(game).findChild<QPushButton*>(QString::fromLatin1(name));
     if (!found)
-        qFatal("the dialog has no button %s", name);
+        return missing<QPushButton>(
+            QStringLiteral("the dialog has no button %1").arg(QLatin1String(name)), &dialog(game));
     return found;
 }
 
