@@ -3,6 +3,7 @@
 
 #include "puzzle/number_text.h"
 #include "puzzle/puzzle.h"
+#include "tests/support/custom_limits.h"
 
 #include <cmath>
 #include <cstdio>
@@ -191,28 +192,15 @@ std::optional<std::string> checkCustomSize(std::string_view input) {
     const CustomTexts texts{std::string(parts[0]), std::string(parts[1]), std::string(parts[2])};
     const BoardSize ours = customSize(texts);
 
-    long long across = wholePart(referenceReading(texts.acr));
-    long long down = wholePart(referenceReading(texts.dwn));
-    long long mines = wholePart(referenceReading(texts.tm));
-    if (across > 37)
-        across = 37;
-    if (across < 5)
-        across = 8;
-    if (down > 27)
-        down = 27;
-    if (down < 1)
-        down = 1;
-    if (mines > across * down)
-        mines = across * down;
-    if (mines < 1)
-        mines = 1;
+    const auto [across, down, mines] = testing::holdToLimits(wholePart(referenceReading(texts.acr)),
+                                                             wholePart(referenceReading(texts.dwn)),
+                                                             wholePart(referenceReading(texts.tm)));
 
     const std::string call = "customSize(\"" + escaped(texts.acr) + "\", \"" + escaped(texts.dwn) +
                              "\", \"" + escaped(texts.tm) + "\")";
     const std::string got = std::to_string(ours.across) + " x " + std::to_string(ours.down) + ", " +
                             std::to_string(ours.minecount) + " mines";
-    if (ours.across < 5 || ours.across > 37 || ours.down < 1 || ours.down > 27 ||
-        ours.minecount < 1 || ours.minecount > ours.across * ours.down)
+    if (!testing::withinLimits(ours.across, ours.down, ours.minecount))
         return call + " = " + got + ": outside the board's limits";
     if (ours.across != across || ours.down != down || ours.minecount != mines)
         return call + " = " + got + ", reference " + std::to_string(across) + " x " +

@@ -1,6 +1,7 @@
 // How each event must change the game, and the comparison of that account with the program.
 #include "tests/soak/checks.h"
 
+#include "tests/support/custom_limits.h"
 #include "tests/support/messages.h"
 
 #include <QAction>
@@ -174,21 +175,7 @@ void Checks::gameStarted() {
         const std::optional<double> d = dialog_.reading(dialog_.texts[1]);
         const std::optional<double> m = dialog_.reading(dialog_.texts[2]);
         if (a && d && m) {
-            double across = *a;
-            double down = *d;
-            double mines = *m;
-            if (across > 37)
-                across = 37;
-            if (across < 5)
-                across = 8;
-            if (down > 27)
-                down = 27;
-            if (down < 1)
-                down = 1;
-            if (mines > across * down)
-                mines = across * down;
-            if (mines < 1)
-                mines = 1;
+            const auto [across, down, mines] = testing::holdToLimits(*a, *d, *m);
             expected = std::array<int, 3>{static_cast<int>(across), static_cast<int>(down),
                                           static_cast<int>(mines)};
         }
@@ -202,7 +189,7 @@ void Checks::startOfGame(const std::optional<std::array<int, 3>>& expected, bool
     const int d = m.down;
     const int n = a * d;
     // A board outside the limits is the invariants' to report; nothing here can follow it.
-    if (a < 5 || a > 37 || d < 1 || d > 27 || n > 999 || m.minecount < 1 || m.minecount > n) {
+    if (!testing::withinLimits(a, d, m.minecount)) {
         findings_.fail("a game started outside the limits");
         return;
     }

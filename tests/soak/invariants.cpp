@@ -1,10 +1,11 @@
 // The soak test's invariants, each stated on the program as it is after an event.
 #include "tests/soak/invariants.h"
 
-#include "board_window/led.h"
 #include "puzzle/cell_look.h"
 #include "puzzle/levels.h"
 #include "tests/soak/board_geometry.h"
+#include "tests/support/custom_limits.h"
+#include "tests/support/led_digits.h"
 #include "tests/support/messages.h"
 
 #include <QAction>
@@ -17,7 +18,6 @@ namespace fusefield::soak {
 
 namespace {
 
-using testing::howToText;
 using testing::howToTitle;
 using testing::solvedText;
 using testing::solvedTitle;
@@ -55,7 +55,7 @@ void Invariants::newBoard() {
     const int a = m.across;
     const int d = m.down;
     const int n = a * d;
-    if (a < 5 || a > 37 || d < 1 || d > 27 || n > 999 || m.minecount < 1 || m.minecount > n) {
+    if (!testing::withinLimits(a, d, m.minecount)) {
         findings_.failf("a game started outside the limits: %d x %d with %d mines", a, d,
                         m.minecount);
         return;
@@ -167,12 +167,7 @@ void Invariants::counters() {
     if (left != mines - flags)
         findings_.failf("the remaining-mines count is %d; %d mines less %d flags is %d", left,
                         mines, flags, mines - flags);
-    // Counts of 0..999 are plain digits; below 0 the counter's own rule decides.
-    const std::array<int, 3> digits =
-        left >= 0
-            ? std::array<int, 3>{picture::digit0 + left / 100, picture::digit0 + left / 10 % 10,
-                                 picture::digit0 + left % 10}
-            : ledPictures(left);
+    const std::array<int, 3> digits = testing::ledDigits(left);
     for (int j = 0; j < 3; ++j) {
         const int shown = form1_.boxPicture(cells + 1 + j);
         if (shown != digits[static_cast<std::size_t>(j)])
@@ -181,9 +176,7 @@ void Invariants::counters() {
     const int seconds = puzzle_.seconds();
     if (seconds < 0 || seconds > 999)
         findings_.failf("seconds is %d", seconds);
-    const std::array<int, 3> secs{picture::digit0 + seconds / 100,
-                                  picture::digit0 + seconds / 10 % 10,
-                                  picture::digit0 + seconds % 10};
+    const std::array<int, 3> secs = testing::ledDigits(seconds);
     for (int j = 0; j < 3; ++j) {
         const int shown = form1_.boxPicture(cells + 4 + j);
         if (shown != secs[static_cast<std::size_t>(j)])
@@ -237,7 +230,9 @@ void Invariants::message(const QString& title, const QString& text) {
         const int face = view_.element(form1_.smilePosition()).pictureId;
         if (face != picture::sunglasses)
             findings_.failf("the solved message came with face %d", face);
-    } else if (title != howToTitle || text != howToText) {
+    } else if (title != howToTitle) {
+        // Every other box must be How to Play, known by its title; its words are the menu
+        // tests' to check.
         findings_.failf("a message titled '%s' was shown", qPrintable(title));
     }
 }

@@ -145,9 +145,4 @@ std::vector<int> ScriptedProgram::allPictures() const {
     return result;
 }
 
-std::array<int, 3> ledDigits(int value) {
-    return {picture::digit0 + value / 100, picture::digit0 + value / 10 % 10,
-            picture::digit0 + value % 10};
-}
-
 } // namespace fusefield::testing

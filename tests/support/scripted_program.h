@@ -2,6 +2,7 @@
 #pragma once
 
 #include "app/program.h"
+#include "tests/support/led_digits.h"
 #include "tests/support/scripted_random.h"
 
 #include <QPoint>
@@ -115,8 +116,5 @@ public:
     ScriptedRandom& random;
     Program program;
 };
-
-// The three LED pictures of a count of 0..999, hundreds first.
-std::array<int, 3> ledDigits(int value);
 
 } // namespace fusefield::testing
