@@ -10,10 +10,16 @@ namespace fusefield {
 
 ImageSet::ImageSet() {
     // Building everything costs well under a millisecond, so it is done up front.
+    const std::vector<int>& all = ids();
+    slots_.assign(static_cast<std::size_t>(all.back()) + 1, -1);
+    images_.reserve(all.size());
     for (const PictureRow& row : pictureTable()) {
-        for (int id = row.first; id < row.first + row.count; ++id)
-            images_.emplace(id, row.build(id));
+        for (int id = row.first; id < row.first + row.count; ++id) {
+            slots_[static_cast<std::size_t>(id)] = static_cast<int>(images_.size());
+            images_.push_back(row.build(id));
+        }
     }
+    pixmaps_.resize(images_.size());
     initialFace_ = pictures::initialFace(image(picture::smile));
 }
 
@@ -30,18 +36,20 @@ const std::vector<int>& ImageSet::ids() {
 }
 
 const QImage& ImageSet::image(int id) const {
-    const auto it = images_.find(id);
-    assert(it != images_.end() && "no picture has this ID");
-    return it != images_.end() ? it->second : missing_;
+    const int slot = slotOf(id);
+    assert(slot >= 0 && "no picture has this ID");
+    return slot >= 0 ? images_[static_cast<std::size_t>(slot)] : missing_;
 }
 
 const QPixmap& ImageSet::picture(int id) const {
-    auto it = pixmaps_.find(id);
-    if (it == pixmaps_.end()) {
-        assert(images_.count(id) == 1 && "no picture has this ID");
-        it = pixmaps_.emplace(id, QPixmap::fromImage(image(id))).first;
-    }
-    return it->second;
+    const int slot = slotOf(id);
+    assert(slot >= 0 && "no picture has this ID");
+    if (slot < 0)
+        return missingPixmap_;
+    QPixmap& pixmap = pixmaps_[static_cast<std::size_t>(slot)];
+    if (pixmap.isNull())
+        pixmap = QPixmap::fromImage(images_[static_cast<std::size_t>(slot)]);
+    return pixmap;
 }
 
 const QPixmap& ImageSet::initialFace() const {

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include <map>
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -59,15 +59,25 @@ public:
     QImage programIconImage() const;
 
 private:
-    std::map<int, QImage> images_;
-    // Pixmaps need a running GUI application, so they are made on first use.
-    mutable std::map<int, QPixmap> pixmaps_;
+    // Where an ID's picture is kept, or -1 for an ID without one. A picture is fetched for every
+    // element of every paint, so this is a table indexed by the ID itself rather than a search.
+    int slotOf(int id) const {
+        return id >= 0 && static_cast<std::size_t>(id) < slots_.size()
+                   ? slots_[static_cast<std::size_t>(id)]
+                   : -1;
+    }
+
+    std::vector<int> slots_;     // by ID, 0 up to the largest
+    std::vector<QImage> images_; // by slot, in the order of ids()
+    // Pixmaps need a running GUI application, so each is made on its first use; null till then.
+    mutable std::vector<QPixmap> pixmaps_;
     QImage initialFace_;
     mutable std::optional<QPixmap> initialFacePixmap_;
     // One icon for every game, so that the window can tell it already has it.
     mutable std::optional<QIcon> windowIcon_;
     // Returned for an unknown ID in release builds, where the assertion is gone.
     QImage missing_;
+    QPixmap missingPixmap_;
 };
 
 } // namespace fusefield
