@@ -33,9 +33,9 @@ static_assert(pictureSize::corner == QSize(layout::wallWidth, layout::bottomHeig
 
 namespace {
 
-Element frame(const char* name, int index, QRect rect, int pictureId, bool stretch) {
-    return Element{
-        ElementKind::Frame, QString::fromLatin1(name), index, rect, pictureId, true, stretch};
+// The names are literals, so that no new game allocates them again.
+Element frame(QString name, int index, QRect rect, int pictureId, bool stretch) {
+    return Element{ElementKind::Frame, std::move(name), index, rect, pictureId, true, stretch};
 }
 
 } // namespace
@@ -93,17 +93,22 @@ void Form1::imageload() {
     list.clear();
     list.reserve(static_cast<std::size_t>(n) + 20);
     const layout::Frame pieces = layout::frame(a, d);
-    list.push_back(frame("FrameL", -1, pieces.bandLeft, picture::bandLeft, false));
-    list.push_back(frame("FrameM", -1, pieces.band, picture::band, true));
-    list.push_back(frame("FrameR", -1, pieces.bandRight, picture::bandRight, false));
-    list.push_back(frame("FrameW", 0, pieces.wallLeft, picture::wall, true));
-    list.push_back(frame("FrameW", 1, pieces.wallRight, picture::wall, true));
-    list.push_back(frame("FrameCL", -1, pieces.cornerLeft, picture::cornerLeft, false));
-    list.push_back(frame("FrameB", -1, pieces.bottom, picture::bottom, true));
-    list.push_back(frame("FrameCR", -1, pieces.cornerRight, picture::cornerRight, false));
+    list.push_back(frame(QStringLiteral("FrameL"), -1, pieces.bandLeft, picture::bandLeft, false));
+    list.push_back(frame(QStringLiteral("FrameM"), -1, pieces.band, picture::band, true));
+    list.push_back(
+        frame(QStringLiteral("FrameR"), -1, pieces.bandRight, picture::bandRight, false));
+    list.push_back(frame(QStringLiteral("FrameW"), 0, pieces.wallLeft, picture::wall, true));
+    list.push_back(frame(QStringLiteral("FrameW"), 1, pieces.wallRight, picture::wall, true));
+    list.push_back(
+        frame(QStringLiteral("FrameCL"), -1, pieces.cornerLeft, picture::cornerLeft, false));
+    list.push_back(frame(QStringLiteral("FrameB"), -1, pieces.bottom, picture::bottom, true));
+    list.push_back(
+        frame(QStringLiteral("FrameCR"), -1, pieces.cornerRight, picture::cornerRight, false));
     // The panels lie in front of the top band.
-    list.push_back(frame("FrameN", 0, layout::panelRect(0, a), picture::panel, false));
-    list.push_back(frame("FrameN", 1, layout::panelRect(1, a), picture::panel, false));
+    list.push_back(
+        frame(QStringLiteral("FrameN"), 0, layout::panelRect(0, a), picture::panel, false));
+    list.push_back(
+        frame(QStringLiteral("FrameN"), 1, layout::panelRect(1, a), picture::panel, false));
 
     boxes_.assign(static_cast<std::size_t>(n) + 7, -1);
     boxes_[0] = static_cast<int>(list.size());
