@@ -15,11 +15,19 @@
 #include <QPaintEvent>
 #include <QProcess>
 #include <QRegion>
+#include <QScreen>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -174,14 +182,22 @@ RepaintCheck judge(const PaintRecorder& recorder, const QRegion& allowed, const 
     return check;
 }
 
+// A board to measure: a level of the Game menu, and for the custom level the dialog's texts.
+struct Board {
+    int level = 1;
+    CustomTexts custom;
+};
+
 struct LevelResult {
-    int level = 0;
+    std::string name;
     int across = 0;
     int down = 0;
     int mines = 0;
     double newGame = 0;
-    double paint = 0;
-    double ratio = 0; // median of the paired ratios
+    double formLoad = 0;    // the new game's Form_Load alone
+    double paintInGame = 0; // the new game's paint alone
+    double paint = 0;       // a paint timed by itself
+    double ratio = 0;       // median of the paired ratios new game / paint
     double release = 0;
     double tick = 0;
     RepaintCheck releaseArea;
@@ -201,14 +217,39 @@ QImage windowImage(Form1& form1) {
     return image;
 }
 
-LevelResult measureLevel(Program& program, PaintRecorder& recorder, int level, int reps) {
+// Waits until the X server has carried out every request sent so far, such as copying the
+// window's last repaint, so that it no longer works beside a measurement. Nothing to wait for
+// on other platforms.
+void syncWindowSystem() {
+    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* connection = x11->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+}
+
+// The state each timing of a new game or a paint starts from, the same for both: the one the
+// running game starts every new game and every paint from, at rest. The event loop has just
+// delivered everything pending, a full repaint of the window included (a new game asks for
+// one, and so does this), the window system has carried it out, and nothing is left to do. So
+// neither side is timed in caches that the other has just warmed, or beside the window
+// system's work that the other left behind, as the paint used to be.
+void quiesce(Form1& form1) {
+    form1.update();
+    QCoreApplication::processEvents();
+    syncWindowSystem();
+    QCoreApplication::processEvents();
+}
+
+LevelResult measureLevel(Program& program, PaintRecorder& recorder, const Board& board,
+                         CustomTexts& customTexts, int reps) {
     Form1& form1 = program.form1;
-    program.puzzle.chooseLevel(level);
+    customTexts = board.custom;
+    program.puzzle.chooseLevel(board.level);
     program.form1.Form_Load();
     settle(300); // the window takes its new size and position
 
     LevelResult result;
-    result.level = level;
+    result.name = levelAt(board.level).name;
     result.across = program.puzzle.module().across;
     result.down = program.puzzle.module().down;
     result.mines = program.puzzle.module().minecount;
@@ -216,27 +257,46 @@ LevelResult measureLevel(Program& program, PaintRecorder& recorder, int level, i
     QImage image = windowImage(form1);
     const auto paint = [&] { form1.render(&image); };
 
+    // A new game is Form_Load and then the full paint of the window it calls for; the paint
+    // is the same paint of the same board into the same image. Each repetition times one of
+    // each, each from quiesce(), in turns which goes first, and pairs them, so that a stretch
+    // of a busy machine slows both sides of a ratio alike. The new game's own paint is timed
+    // too: that it matches the paint timed by itself shows that the two run alike.
     std::vector<double> newGames;
+    std::vector<double> formLoads;
+    std::vector<double> paintsInGame;
     std::vector<double> paints;
+    std::vector<double> ratios;
     for (int r = 0; r < reps; ++r) {
-        newGames.push_back(timeOnce([&] {
-            form1.Form_Load();
-            paint();
-        }));
-        // What the window system asks for afterwards is not part of the measurement.
-        QCoreApplication::processEvents();
-        paints.push_back(timeOnce(paint));
+        double newGame = 0;
+        double alone = 0;
+        for (int turn = 0; turn < 2; ++turn) {
+            quiesce(form1);
+            if ((r + turn) % 2 == 0) {
+                const auto start = Clock::now();
+                form1.Form_Load();
+                const auto loaded = Clock::now();
+                paint();
+                newGame = microsecondsSince(start);
+                formLoads.push_back(
+                    std::chrono::duration<double, std::micro>(loaded - start).count());
+                paintsInGame.push_back(microsecondsSince(loaded));
+            } else {
+                alone = timeOnce(paint);
+            }
+        }
+        newGames.push_back(newGame);
+        paints.push_back(alone);
+        ratios.push_back(newGame / alone);
     }
     result.newGame = median(newGames);
+    result.formLoad = median(formLoads);
+    result.paintInGame = median(paintsInGame);
     result.paint = median(paints);
-    // Each new game is paired with the paint that follows it, so that a stretch of a busy
-    // machine slows both sides of a ratio alike.
-    std::vector<double> ratios;
-    for (std::size_t r = 0; r < newGames.size(); ++r)
-        ratios.push_back(newGames[r] / paints[r]);
     result.ratio = median(ratios);
 
-    // The start-up sequence step by step, on a fresh game each time.
+    // The start-up sequence step by step, on a fresh game each time. The steps run back to
+    // back, in warm caches, so they add up to less than a Form_Load timed from quiesce().
     {
         std::vector<std::pair<std::string, std::function<void()>>> steps = {
             {"timer+reseed",
@@ -254,7 +314,7 @@ LevelResult measureLevel(Program& program, PaintRecorder& recorder, int level, i
             // Parts of imageload that a new game could be spending its time on.
             {"icon build", [&] { (void)form1.images().windowIcon(); }},
             {"icon set", [&] { form1.setWindowIcon(form1.images().windowIcon()); }},
-            {"setElements", [&] { form1.view().setElements(form1.view().elements()); }},
+            {"setElements", [&] { (void)form1.view().setElements(form1.view().elements()); }},
         };
         std::vector<std::vector<double>> times(steps.size());
         for (int r = 0; r < reps; ++r) {
@@ -346,7 +406,9 @@ long long smapsRollup(const char* key) {
 }
 
 // Reports the first frame of a widget: time from the parent's spawn, time from process
-// start, and resident memory, once the first paint event has been painted; then quits.
+// start, and resident memory, once the first paint event has been painted. For the game it
+// then waits a moment for the window manager's frame and reports where the framed window lies
+// against the middle of the work area; then it quits.
 class FirstFrame : public QObject {
 public:
     explicit FirstFrame(long long spawnedAt) : spawnedAt_(spawnedAt) {}
@@ -356,6 +418,7 @@ public:
         marks_ += std::string(" ") + name +
                   "_ms=" + std::to_string((monotonicNanoseconds() - spawnedAt_) / 1e6);
     }
+    void reportPlacementOf(QWidget* window) { window_ = window; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -369,7 +432,22 @@ protected:
         std::printf("first_frame_ms=%.3f since_start_ms=%.1f pss_kb=%lld rss_kb=%lld%s\n",
                     sinceSpawn, sinceStart, smapsRollup("Pss"), smapsRollup("Rss"), marks_.c_str());
         std::fflush(stdout);
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        if (window_ == nullptr) {
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+            return true;
+        }
+        // A window manager that tells its frame only after mapping has done so by now.
+        QTimer::singleShot(300, qApp, [this] {
+            const QRect frame = window_->frameGeometry();
+            const QRect area = window_->screen()->availableGeometry();
+            // Twice the distance of the centres, in whole pixels: half pixels stay exact.
+            std::printf("centre_dx2=%d centre_dy2=%d frame_top=%d\n",
+                        2 * frame.x() + frame.width() - (2 * area.x() + area.width()),
+                        2 * frame.y() + frame.height() - (2 * area.y() + area.height()),
+                        frame.top() - area.top());
+            std::fflush(stdout);
+            QCoreApplication::quit();
+        });
         return true;
     }
 
@@ -377,6 +455,7 @@ private:
     long long spawnedAt_;
     bool done_ = false;
     std::string marks_;
+    QWidget* window_ = nullptr;
 };
 
 void prepareApplication() {
@@ -397,6 +476,7 @@ int startupChild(int argc, char* argv[], const std::string& kind, long long spaw
         reporter.mark("built");
         QApplication::setWindowIcon(program.images.programIcon());
         program.form1.view().installEventFilter(&reporter);
+        reporter.reportPlacementOf(&program.form1);
         program.start();
         reporter.mark("started");
         return QApplication::exec();
@@ -419,8 +499,9 @@ int startupChild(int argc, char* argv[], const std::string& kind, long long spaw
 // What one child reported: every "name=value" of its line.
 using StartupSample = std::map<std::string, double>;
 
-bool runChild(const QString& kind, StartupSample& sample) {
+bool runChild(const QString& kind, const QProcessEnvironment& environment, StartupSample& sample) {
     QProcess child;
+    child.setProcessEnvironment(environment);
     const long long spawnedAt = monotonicNanoseconds();
     child.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--startup-child"), kind, QString::number(spawnedAt)});
@@ -455,18 +536,239 @@ const char* verdict(bool holds) {
     return holds ? "holds" : "FAILS";
 }
 
-const char* levelName(int level) {
-    return levelAt(level).name;
+// --- the places start-up is measured in --------------------------------------------------
+
+// A private X server for the start-up rows, with or without a window manager in it, so that
+// each row starts from a fresh server and no window manager of the user's takes part.
+class PrivateDisplay {
+public:
+    PrivateDisplay() {
+        server_.setStandardErrorFile(QProcess::nullDevice());
+        // -displayfd picks a free display and writes its number to the given descriptor.
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1280x1024x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                       QStringLiteral("-noreset")});
+        if (!server_.waitForStarted(5000))
+            return;
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        if (!number.contains('\n'))
+            return;
+        name_ = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        connection_ = xcb_connect(name_.toLatin1().constData(), nullptr);
+        if (xcb_connection_has_error(connection_) != 0) {
+            xcb_disconnect(connection_);
+            connection_ = nullptr;
+        }
+    }
+    ~PrivateDisplay() {
+        stop(windowManager_);
+        if (connection_ != nullptr)
+            xcb_disconnect(connection_);
+        stop(server_);
+    }
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    bool ok() const { return connection_ != nullptr; }
+    const QString& name() const { return name_; }
+
+    // Starts a window manager in its own empty home and waits until it manages the screen.
+    bool startWindowManager(const QString& program, const QStringList& arguments) {
+        if (!home_.isValid())
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), name_);
+        environment.insert(QStringLiteral("HOME"), home_.path());
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            environment.insert(QString::fromLatin1(name), home_.path());
+        windowManager_.setProcessEnvironment(environment);
+        windowManager_.setStandardOutputFile(QProcess::nullDevice());
+        windowManager_.setStandardErrorFile(QProcess::nullDevice());
+        windowManager_.start(program, arguments);
+        if (!windowManager_.waitForStarted(5000))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (!windowManagerRuns() && waited.elapsed() < 10000)
+            QThread::msleep(20);
+        // Let it finish setting up the screen (panels, work area) before anything is measured.
+        QThread::msleep(500);
+        return windowManagerRuns();
+    }
+
+    // Whether a window manager has put up its check window, and that window is still there.
+    bool windowManagerRuns() const {
+        const xcb_window_t check = windowProperty(root(), "_NET_SUPPORTING_WM_CHECK");
+        return check != XCB_NONE && windowProperty(check, "_NET_SUPPORTING_WM_CHECK") == check;
+    }
+
+private:
+    static void stop(QProcess& process) {
+        if (process.state() == QProcess::NotRunning)
+            return;
+        process.terminate();
+        if (!process.waitForFinished(5000)) {
+            process.kill();
+            process.waitForFinished();
+        }
+    }
+    xcb_window_t root() const {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    xcb_atom_t atom(const char* name) const {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_NONE};
+        std::free(reply);
+        return atom;
+    }
+    // The first window of a WINDOW property, or none; none too for a window that is gone.
+    xcb_window_t windowProperty(xcb_window_t window, const char* name) const {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, window, atom(name), XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t value = XCB_NONE;
+        if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
+            std::memcpy(&value, xcb_get_property_value(reply), sizeof value);
+        std::free(reply);
+        return value;
+    }
+
+    QProcess server_;
+    QProcess windowManager_;
+    QTemporaryDir home_;
+    QString name_;
+    xcb_connection_t* connection_ = nullptr;
+};
+
+struct StartupPlace {
+    std::string name;
+    QString windowManager; // none when empty
+    QStringList arguments;
+};
+
+// Start-up of the game against the bare window in one place: alternating runs, medians.
+bool measureStartupIn(const StartupPlace& place, const QProcessEnvironment& environment, int runs,
+                      bool reportMemory) {
+    std::vector<StartupSample> game;
+    std::vector<StartupSample> bare;
+    StartupSample warm;
+    // One of each first, so that neither pays for a cold page cache.
+    runChild(QStringLiteral("game"), environment, warm);
+    runChild(QStringLiteral("bare"), environment, warm);
+    for (int r = 0; r < runs; ++r) {
+        // Alternate which goes first, so that neither always follows the other.
+        for (int k = 0; k < 2; ++k) {
+            const bool gameNow = (r + k) % 2 == 0;
+            StartupSample sample;
+            if (!runChild(gameNow ? QStringLiteral("game") : QStringLiteral("bare"), environment,
+                          sample)) {
+                std::printf("%-20s a start-up child failed\n", place.name.c_str());
+                return false;
+            }
+            (gameNow ? game : bare).push_back(sample);
+        }
+    }
+    StartupSample g = summarise(game);
+    StartupSample b = summarise(bare);
+    const double timeRatio = g["first_frame_ms"] / b["first_frame_ms"];
+    const double memoryRatio = g["pss_kb"] / b["pss_kb"];
+    // Centred: the framed window's centre within a pixel of the work area's, or its frame's
+    // top at the work area's top when the window is too tall to be centred.
+    bool centred = true;
+    double worstX = 0;
+    double worstY = 0;
+    for (StartupSample& s : game) {
+        const double dx = s["centre_dx2"] / 2;
+        const double dy = s["centre_dy2"] / 2;
+        if (std::abs(dx) > std::abs(worstX))
+            worstX = dx;
+        if (std::abs(dy) > std::abs(worstY))
+            worstY = dy;
+        centred = centred && std::abs(dx) <= 1 && std::abs(dy) <= 1;
+    }
+    std::printf("%-20s %9.2f %9.2f %6.3f %7s %9.2f %9.2f %8.0f %8.0f %6.3f %11s %+5.1f,%+5.1f\n",
+                place.name.c_str(), g["first_frame_ms"], b["first_frame_ms"], timeRatio,
+                verdict(timeRatio <= 1.1), g["started_ms"] - g["built_ms"],
+                b["started_ms"] - b["built_ms"], g["pss_kb"], b["pss_kb"], memoryRatio,
+                centred ? "yes" : "NO", worstX, worstY);
+    return timeRatio <= 1.1 && centred && (!reportMemory || memoryRatio <= 1.1);
 }
 
-int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool startup) {
+// The start-up rows: no window manager, openbox and fluxbox, each in a fresh private X server
+// (or, without Xvfb, the one row of the display the benchmark runs on).
+bool measureStartup(int runs) {
+    std::printf("start-up to the first painted frame: the game (Program, Beginner) against a bare "
+                "window of 622x542 with a menu bar; %d runs each in turns, medians, ms from the "
+                "parent's spawn:\n",
+                runs);
+    std::printf("%-20s %9s %9s %6s %7s %9s %9s %8s %8s %6s %11s %11s\n", "where", "game", "bare",
+                "ratio", "<=1.1", "game made", "bare made", "game PSS", "bare PSS", "PSS",
+                "centred", "worst off");
+    std::printf("%-20s %9s %9s %6s %7s %9s %9s %8s %8s %6s %11s %11s\n", "", "ms", "ms", "", "",
+                "to shown", "to shown", "KiB", "KiB", "ratio", "(all runs)", "px x,y");
+    const std::vector<StartupPlace> places = {
+        {"no window manager", {}, {}},
+        {"openbox", QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}},
+        {"fluxbox", QStringLiteral("fluxbox"), {}},
+    };
+    bool holds = true;
+    if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
+        std::printf("(no Xvfb: only the display the benchmark runs on)\n");
+        return measureStartupIn({"this display", {}, {}}, QProcessEnvironment::systemEnvironment(),
+                                runs, true);
+    }
+    for (const StartupPlace& place : places) {
+        if (!place.windowManager.isEmpty() &&
+            QStandardPaths::findExecutable(place.windowManager).isEmpty()) {
+            std::printf("%-20s not installed\n", place.name.c_str());
+            continue;
+        }
+        PrivateDisplay display;
+        if (!display.ok()) {
+            std::printf("%-20s no private X server could be started\n", place.name.c_str());
+            holds = false;
+            continue;
+        }
+        if (!place.windowManager.isEmpty() &&
+            !display.startWindowManager(place.windowManager, place.arguments)) {
+            std::printf("%-20s the window manager did not start\n", place.name.c_str());
+            holds = false;
+            continue;
+        }
+        if (place.windowManager.isEmpty() && display.windowManagerRuns()) {
+            std::printf("%-20s a window manager runs where none should\n", place.name.c_str());
+            holds = false;
+            continue;
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display.name());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        holds = measureStartupIn(place, environment, runs, place.windowManager.isEmpty()) && holds;
+    }
+    std::printf("(made to shown: from the window built to show() returned, Form_Load and its "
+                "centring included; centred: the framed window's centre within 1 px of the work "
+                "area's, 300 ms after the first frame; worst off: the largest distance seen)\n\n");
+    return holds;
+}
+
+int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool measureBoards,
+                 bool startup) {
     prepareApplication();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fusefield"));
 
     Program program;
-    // The largest board: a custom game of 37 x 27 cells, every one a mine.
-    program.puzzle.setCustomFields([] { return CustomTexts{"37", "27", "999"}; });
+    // The custom boards read their texts from here.
+    CustomTexts customTexts{"37", "27", "999"};
+    program.puzzle.setCustomFields([&customTexts] { return customTexts; });
     int messages = 0;
     program.controls.setMessageBox([&messages](const QString&, const QString&) { ++messages; });
     program.start();
@@ -497,18 +799,34 @@ int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool startup
                 qEnvironmentVariableIsSet("DISPLAY") ? " DISPLAY=" : "",
                 qgetenv("DISPLAY").constData(), program.form1.devicePixelRatioF(), reps);
 
-    PaintRecorder recorder(program.form1, program.form1.view());
-    // A short pass first, so that no level pays for caches that the first one fills.
-    for (int level = 1; level <= levelCount; ++level)
-        measureLevel(program, recorder, level, std::max(1, reps / 10));
-    std::vector<LevelResult> results;
-    for (int level = 1; level <= levelCount; ++level)
-        results.push_back(measureLevel(program, recorder, level, reps));
+    if (!measureBoards) {
+        const bool holds = measureStartup(startupRuns);
+        std::printf("all goals measured: %s\n", holds ? "hold" : "NOT all hold");
+        return 0;
+    }
 
-    std::printf("%-12s %-11s %10s %9s %6s %7s %10s %11s %8s %9s\n", "level", "board", "new game",
-                "paint", "ratio", "<=1.3", "release", "rel. area", "tick", "tick area");
-    std::printf("%-12s %-11s %10s %9s %6s %7s %10s %11s %8s %9s\n", "", "", "us", "us", "", "",
-                "us", "px", "us", "px");
+    // The smallest board the dialog allows, every preset, and the largest board with every
+    // cell a mine, where placing the last mines takes the most draws.
+    std::vector<Board> boards = {{levelCount, {"5", "1", "1"}}};
+    for (int level = 1; level <= levelCount; ++level) {
+        if (presetFor(level))
+            boards.push_back({level, {}});
+    }
+    boards.push_back({levelCount, {"37", "27", "999"}});
+
+    PaintRecorder recorder(program.form1, program.form1.view());
+    // A short pass first, so that no board pays for caches that the first one fills.
+    for (const Board& board : boards)
+        measureLevel(program, recorder, board, customTexts, std::max(1, reps / 10));
+    std::vector<LevelResult> results;
+    for (const Board& board : boards)
+        results.push_back(measureLevel(program, recorder, board, customTexts, reps));
+
+    std::printf("%-12s %-11s %9s %9s %9s %9s %6s %7s %8s %9s %7s %9s\n", "level", "board",
+                "new game", "Form_Load", "its paint", "paint", "ratio", "<=1.3", "release",
+                "rel. area", "tick", "tick area");
+    std::printf("%-12s %-11s %9s %9s %9s %9s %6s %7s %8s %9s %7s %9s\n", "", "", "us", "us", "us",
+                "us", "", "", "us", "px", "us", "px");
     bool allHold = true;
     for (const LevelResult& r : results) {
         char board[32];
@@ -519,21 +837,23 @@ int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool startup
         std::snprintf(rel, sizeof rel, "%lld%s", r.releaseArea.pixels,
                       r.releaseArea.holds ? "" : "!");
         std::snprintf(tick, sizeof tick, "%lld%s", r.tickArea.pixels, r.tickArea.holds ? "" : "!");
-        std::printf("%-12s %-11s %10.1f %9.1f %6.2f %7s %10.2f %11s %8.2f %9s\n",
-                    levelName(r.level), board, r.newGame, r.paint, r.ratio, verdict(fast),
-                    r.release, rel, r.tick, tick);
+        std::printf("%-12s %-11s %9.1f %9.1f %9.1f %9.1f %6.2f %7s %8.2f %9s %7.2f %9s\n",
+                    r.name.c_str(), board, r.newGame, r.formLoad, r.paintInGame, r.paint, r.ratio,
+                    verdict(fast), r.release, rel, r.tick, tick);
         allHold = allHold && fast && r.releaseArea.holds && r.tickArea.holds;
     }
-    std::printf(
-        "(ratio: median of new game / the paint measured right after it; areas: pixels "
-        "repainted over all repetitions, '!' marks a repaint outside the allowed area)\n\n");
+    std::printf("(new game: Form_Load and then the paint of the whole window, which is timed "
+                "apart as \"its paint\"; paint: the same paint by itself; each from the event "
+                "loop at rest after a full repaint of the window; ratio: median of new game / "
+                "paint over pairs timed in turns; areas: pixels repainted over all repetitions, "
+                "'!' marks a repaint outside the allowed area)\n\n");
 
     std::printf("Form_Load step by step, then parts of imageload (us):\n%-12s", "level");
     for (const auto& [name, time] : results.front().steps)
         std::printf(" %12s", name.c_str());
     std::printf("\n");
     for (const LevelResult& r : results) {
-        std::printf("%-12s", levelName(r.level));
+        std::printf("%-12s", r.name.c_str());
         for (const auto& [name, time] : r.steps)
             std::printf(" %12.1f", time);
         std::printf("\n");
@@ -543,58 +863,21 @@ int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool startup
     for (const LevelResult& r : results) {
         std::printf("%-12s release repaints only the cell, the face and the mine digits: %s "
                     "(%lld px of %lld allowed)\n",
-                    levelName(r.level), verdict(r.releaseArea.holds), r.releaseArea.pixels,
+                    r.name.c_str(), verdict(r.releaseArea.holds), r.releaseArea.pixels,
                     r.releaseArea.allowedPixels);
         if (!r.releaseArea.detail.empty())
             std::printf("             %s\n", r.releaseArea.detail.c_str());
         std::printf("%-12s tick repaints only the three seconds digits: %s (%lld px of %lld "
                     "allowed)\n",
-                    levelName(r.level), verdict(r.tickArea.holds), r.tickArea.pixels,
+                    r.name.c_str(), verdict(r.tickArea.holds), r.tickArea.pixels,
                     r.tickArea.allowedPixels);
         if (!r.tickArea.detail.empty())
             std::printf("             %s\n", r.tickArea.detail.c_str());
     }
     std::printf("solved messages during the runs: %d\n\n", messages);
 
-    if (startup) {
-        std::vector<StartupSample> game;
-        std::vector<StartupSample> bare;
-        StartupSample warm;
-        // One of each first, so that neither pays for a cold page cache.
-        runChild(QStringLiteral("game"), warm);
-        runChild(QStringLiteral("bare"), warm);
-        for (int r = 0; r < startupRuns; ++r) {
-            // Alternate which goes first, so that neither always follows the other.
-            for (int k = 0; k < 2; ++k) {
-                const bool gameNow = (r + k) % 2 == 0;
-                StartupSample sample;
-                if (!runChild(gameNow ? QStringLiteral("game") : QStringLiteral("bare"), sample)) {
-                    std::printf("a start-up child failed\n");
-                    return 2;
-                }
-                (gameNow ? game : bare).push_back(sample);
-            }
-        }
-        StartupSample g = summarise(game);
-        StartupSample b = summarise(bare);
-        std::printf("start-up to the first painted frame (%zu runs each, medians; ms from the "
-                    "parent's spawn unless noted):\n",
-                    game.size());
-        std::printf("%-26s %8s %8s %8s %8s %11s %14s %9s %9s\n", "", "main()", "app", "built",
-                    "started", "first frame", "(from start)", "PSS KiB", "RSS KiB");
-        for (auto* row : {&g, &b}) {
-            StartupSample& r = *row;
-            std::printf("%-26s %8.2f %8.2f %8.2f %8.2f %11.2f %14.1f %9.0f %9.0f\n",
-                        row == &g ? "game (Program, Beginner)" : "bare window 622x542",
-                        r["main_ms"], r["app_ms"], r["built_ms"], r["started_ms"],
-                        r["first_frame_ms"], r["since_start_ms"], r["pss_kb"], r["rss_kb"]);
-        }
-        const double timeRatio = g["first_frame_ms"] / b["first_frame_ms"];
-        const double memoryRatio = g["pss_kb"] / b["pss_kb"];
-        std::printf("start-up ratio %.3f (<= 1.1: %s), PSS ratio %.3f (<= 1.1: %s)\n\n", timeRatio,
-                    verdict(timeRatio <= 1.1), memoryRatio, verdict(memoryRatio <= 1.1));
-        allHold = allHold && timeRatio <= 1.1 && memoryRatio <= 1.1;
-    }
+    if (startup)
+        allHold = measureStartup(startupRuns) && allHold;
     std::printf("all goals: %s\n", allHold ? "hold" : "NOT all hold");
     return 0;
 }
@@ -607,6 +890,7 @@ int main(int argc, char* argv[]) {
     int reps = 200;
     int startupRuns = 21;
     bool startup = true;
+    bool boards = true;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
         if (arg == "--startup-child" && k + 2 < argc)
@@ -617,12 +901,16 @@ int main(int argc, char* argv[]) {
             startupRuns = std::max(1, std::atoi(argv[++k]));
         } else if (arg == "--no-startup") {
             startup = false;
+        } else if (arg == "--startup-only") {
+            boards = false;
         } else if (arg == "--help") {
-            std::printf("usage: %s [--reps N] [--startup-runs N] [--no-startup]\n"
-                        "Run under a display (QT_QPA_PLATFORM=xcb with DISPLAY, or offscreen).\n",
+            std::printf("usage: %s [--reps N] [--startup-runs N] [--no-startup | --startup-only]\n"
+                        "Run under a display (QT_QPA_PLATFORM=xcb with DISPLAY, or offscreen);\n"
+                        "start-up is measured in private X servers of its own (Xvfb), without\n"
+                        "a window manager, with openbox and with fluxbox.\n",
                         argv[0]);
             return 0;
         }
     }
-    return fusefield::bench::runBenchmark(argc, argv, reps, startupRuns, startup);
+    return fusefield::bench::runBenchmark(argc, argv, reps, startupRuns, boards, startup);
 }
