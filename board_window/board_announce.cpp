@@ -28,10 +28,9 @@ void announceBox(Form1& form1, int index) {
     BoardAccessible* board = listeningBoard(form1);
     if (board == nullptr)
         return;
-    const int cells = form1.puzzle().cellCount();
-    if (index > cells + 3) {
+    if (index >= form1.digitIndex(4)) {
         board->seconds().announce();
-    } else if (index > cells) {
+    } else if (!form1.isCell(index)) {
         board->mines().announce();
     } else if (CellAccessible* cell = board->table().cell(index)) {
         QAccessibleEvent event(cell, QAccessible::NameChanged);

@@ -13,7 +13,7 @@ QString CounterAccessible::value() const {
 }
 
 QRect CounterAccessible::rect() const {
-    const int first = form().puzzle().cellCount() + (which_ == Which::Mines ? 1 : 4);
+    const int first = form().digitIndex(which_ == Which::Mines ? 1 : 4);
     const ElementView& view = form().view();
     return onScreen(view.element(form().boxPosition(first)).rect |
                     view.element(form().boxPosition(first + 2)).rect);

@@ -180,12 +180,12 @@ void Form1::drawCounter(int firstIndex, int value) {
 
 void Form1::mine(int plus) {
     puzzle_.moveMinecount(plus);
-    drawCounter(puzzle_.cellCount() + 1, puzzle_.module().minecount);
+    drawCounter(digitIndex(1), puzzle_.module().minecount);
 }
 
 void Form1::Second_Timer() {
     puzzle_.tick();
-    drawCounter(puzzle_.cellCount() + 4, puzzle_.seconds());
+    drawCounter(digitIndex(4), puzzle_.seconds());
 }
 
 void Form1::centre() {

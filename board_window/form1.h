@@ -21,6 +21,8 @@ public:
     // The start-up sequence of every game, run on this same window each time: the one way a
     // game starts. It starts the clock.
     void Form_Load();
+    // Builds the board for `across` x `down`: the frame, the panels, the face, the cells with
+    // their numbers and the six digits, with the marks of the new board cleared.
     void imageload();
     // Adds plus to the remaining-mines count and redraws its digits.
     void mine(int plus);
@@ -34,6 +36,13 @@ public:
     const ImageSet& images() const { return images_; }
     ElementView& view() { return *view_; }
     const ElementView& view() const { return *view_; }
+
+    // The Box elements, by index: 0 the hidden template, 1..N the cells (cell t is Box(t)),
+    // N+1..N+3 the remaining-mines digits and N+4..N+6 the seconds digits, hundreds first.
+    // Box indices are not cell indices: ask which one an index is.
+    bool isCell(int index) const { return index >= 1 && index <= puzzle_.cellCount(); }
+    // The Box index of LED digit j, 1..6: 1..3 the mines', 4..6 the seconds'.
+    int digitIndex(int j) const { return puzzle_.cellCount() + j; }
 
     // Element positions in the view's drawing list, for looking at the elements; input is
     // reported by the signals below.

@@ -53,7 +53,7 @@ KeyControls::KeyControls(Form1& form1, PlayControls& controls, QObject* parent)
     connect(&view, &ElementView::keyReleased, this, &KeyControls::Form_KeyUp);
     // The player has taken the mouse: the cursor steps aside until the next arrow key.
     connect(&form1_, &Form1::boxPressed, this, [this](int index, Qt::MouseButton) {
-        if (index <= form1_.puzzle().cellCount())
+        if (form1_.isCell(index))
             form1_.hideCursor();
     });
     connect(&form1_, &Form1::boardBuilt, this, [this] { pressedOn_.clear(); });

@@ -114,12 +114,12 @@ Form2& PlayControls::ensureForm2() {
 
 void PlayControls::Box_MouseDown(int index, Qt::MouseButton) {
     // A press on an LED digit leaves the face alone, as its release does.
-    if (index <= puzzle_.cellCount())
+    if (form1_.isCell(index))
         form1_.setFace(picture::surprised);
 }
 
 void PlayControls::Box_MouseUp(int index, Qt::MouseButton button) {
-    if (index > puzzle_.cellCount())
+    if (!form1_.isCell(index))
         return;
     form1_.setFace(picture::smile);
     if (button == Qt::RightButton) {

@@ -201,7 +201,7 @@ void PlayControlsTest::releaseElsewhereActsOnThePressedCell() {
     else if (where == "face")
         point = game.faceCentre();
     else if (where == "digit")
-        point = game.boxCentre(game.cells() + 5);
+        point = game.boxCentre(game.form1().digitIndex(5));
     else if (where == "frame")
         point = game.rect(QStringLiteral("FrameW"), 0).center();
     else
@@ -337,7 +337,7 @@ void PlayControlsTest::ledDigitsIgnoreTheMouse() {
     const int face = game.face();
     const auto messages = game.messages.size();
 
-    const int index = game.cells() + digit;
+    const int index = game.form1().digitIndex(digit);
     const auto b = static_cast<Qt::MouseButton>(button);
     game.press(index, b);
     QCOMPARE(game.face(), face);
@@ -523,7 +523,7 @@ void PlayControlsTest::solveRepeatsAfterTwoMoreFlagChanges() {
     QCOMPARE(game.messages.size(), 1U);
 
     // The sunglasses stay until the next press on a cell; the LED digits don't count.
-    game.click(game.cells() + 2, Qt::LeftButton);
+    game.click(game.form1().digitIndex(2), Qt::LeftButton);
     QCOMPARE(game.face(), picture::sunglasses);
     const int n = game.cell(5, 4);
     game.press(n, Qt::RightButton);

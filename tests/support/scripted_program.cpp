@@ -103,13 +103,13 @@ int ScriptedProgram::face() const {
 }
 
 std::array<int, 3> ScriptedProgram::mineDigits() const {
-    const int n = cells();
-    return {picture(n + 1), picture(n + 2), picture(n + 3)};
+    const Form1& f = form1();
+    return {picture(f.digitIndex(1)), picture(f.digitIndex(2)), picture(f.digitIndex(3))};
 }
 
 std::array<int, 3> ScriptedProgram::secondsDigits() const {
-    const int n = cells();
-    return {picture(n + 4), picture(n + 5), picture(n + 6)};
+    const Form1& f = form1();
+    return {picture(f.digitIndex(4)), picture(f.digitIndex(5)), picture(f.digitIndex(6))};
 }
 
 void ScriptedProgram::tick(int times) {
