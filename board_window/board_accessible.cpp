@@ -3,6 +3,7 @@
 
 #include "board_window/cell_accessible.h"
 #include "board_window/counter_accessible.h"
+#include "board_window/cursor_accessible.h"
 #include "board_window/face_accessible.h"
 #include "board_window/form1.h"
 #include "board_window/table_accessible.h"
@@ -30,7 +31,8 @@ Form1* BoardAccessible::form1() const {
 QAccessibleInterface* BoardAccessible::focusChild() const {
     if (!widget()->hasFocus())
         return nullptr;
-    return table().cell(form1()->cursor().cell());
+    CellAccessible* cell = table().cell(form1()->cursor().cell());
+    return cell != nullptr ? cell->cursor() : nullptr;
 }
 
 CounterAccessible& BoardAccessible::mines() const {

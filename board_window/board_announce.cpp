@@ -4,11 +4,14 @@
 #include "board_window/board_accessible.h"
 #include "board_window/cell_accessible.h"
 #include "board_window/counter_accessible.h"
+#include "board_window/cursor_accessible.h"
 #include "board_window/face_accessible.h"
 #include "board_window/form1.h"
 #include "board_window/table_accessible.h"
 
 #include <QAccessible>
+#include <QPointer>
+#include <QTimer>
 
 namespace fusefield {
 
@@ -22,6 +25,53 @@ BoardAccessible* listeningBoard(Form1& form1) {
     return dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(&form1.view()));
 }
 
+CursorAccessible* cursorOf(BoardAccessible& board, Form1& form1) {
+    CellAccessible* cell = board.table().cell(form1.cursor().cell());
+    return cell != nullptr ? cell->cursor() : nullptr;
+}
+
+// Says words to the player at the cursor. A screen reader speaks what the toolkit announces;
+// where it cannot announce, the focus moves to a new cursor on the same cell that says them.
+void tell(BoardAccessible& board, Form1& form1, const QString& words) {
+    if (words.isEmpty() || !form1.view().hasFocus())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (CursorAccessible* cursor = cursorOf(board, form1)) {
+        QAccessibleAnnouncementEvent event(cursor, words);
+        QAccessible::updateAccessibility(&event);
+    }
+#else
+    if (CursorAccessible* cursor = board.table().sayingCursor(form1.cursor().cell(), words)) {
+        QAccessibleEvent event(cursor, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+#endif
+}
+
+// Tells the news once the action that makes it is over, however many pictures it changed.
+void tellSoon(BoardAccessible& board, Form1& form1) {
+    if (board.newsDue)
+        return;
+    board.newsDue = true;
+    QPointer<ElementView> view = &form1.view();
+    QTimer::singleShot(0, view, [&form1] {
+        BoardAccessible* now = listeningBoard(form1);
+        if (now == nullptr)
+            return;
+        now->newsDue = false;
+        tell(*now, form1, now->news.take(form1));
+    });
+}
+
+void focusCursor(BoardAccessible& board, Form1& form1) {
+    if (!form1.view().hasFocus())
+        return;
+    if (CursorAccessible* cursor = cursorOf(board, form1)) {
+        QAccessibleEvent event(cursor, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
 } // namespace
 
 void announceBox(Form1& form1, int index) {
@@ -32,9 +82,13 @@ void announceBox(Form1& form1, int index) {
         board->seconds().announce();
     } else if (!form1.isCell(index)) {
         board->mines().announce();
+        board->news.minesChanged();
+        tellSoon(*board, form1);
     } else if (CellAccessible* cell = board->table().cell(index)) {
         QAccessibleEvent event(cell, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
+        board->news.cellChanged(index);
+        tellSoon(*board, form1);
     }
 }
 
@@ -46,12 +100,14 @@ void announceFace(Form1& form1) {
 }
 
 void announceCursor(Form1& form1) {
-    BoardAccessible* board = listeningBoard(form1);
-    if (board == nullptr || !form1.view().hasFocus())
-        return;
-    if (CellAccessible* cell = board->table().cell(form1.cursor().cell())) {
-        QAccessibleEvent event(cell, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
+    if (BoardAccessible* board = listeningBoard(form1))
+        focusCursor(*board, form1);
+}
+
+void announceEdge(Form1& form1, CursorStep step) {
+    if (BoardAccessible* board = listeningBoard(form1)) {
+        board->news.edge(step);
+        tellSoon(*board, form1);
     }
 }
 
@@ -64,7 +120,9 @@ void announceNewBoard(Form1& form1) {
                                            QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&event);
     // The focus was on a cell that is gone; it is on the new board's first cell now.
-    announceCursor(form1);
+    focusCursor(*board, form1);
+    board->news.newBoard();
+    tellSoon(*board, form1);
 }
 
 } // namespace fusefield

@@ -2,6 +2,7 @@
 #include "board_window/cell_accessible.h"
 
 #include "board_window/accessible_names.h"
+#include "board_window/cursor_accessible.h"
 #include "board_window/form1.h"
 #include "board_window/table_accessible.h"
 
@@ -26,9 +27,27 @@ QString CellAccessible::text(QAccessible::Text t) const {
 QAccessible::State CellAccessible::state() const {
     QAccessible::State s;
     s.focusable = true;
-    const Form1& form1 = table_.form1();
-    s.focused = form1.view().hasFocus() && form1.cursor().cell() == index_;
     return s;
+}
+
+QAccessibleInterface* CellAccessible::child(int i) const {
+    return i == 0 ? cursor() : nullptr;
+}
+
+int CellAccessible::indexOfChild(const QAccessibleInterface* child) const {
+    return child != nullptr && child == cursor() ? 0 : -1;
+}
+
+CursorAccessible* CellAccessible::cursor() const {
+    return isCursorCell() ? table_.cursor(index_) : nullptr;
+}
+
+bool CellAccessible::isCursorCell() const {
+    return table_.form1().cursor().cell() == index_;
+}
+
+bool CellAccessible::hasCursorFocus() const {
+    return isCursorCell() && table_.form1().view().hasFocus();
 }
 
 QRect CellAccessible::rect() const {

@@ -7,9 +7,11 @@
 
 namespace fusefield {
 
+class CursorAccessible;
 class TableAccessible;
 
-// One cell of the board, by its Box index; what it says follows the picture it shows.
+// One cell of the board, by its Box index; what it says follows the picture it shows. The
+// cursor's cell holds the cursor.
 class CellAccessible final : public DrawnAccessible, public QAccessibleTableCellInterface {
 public:
     CellAccessible(TableAccessible& table, int index) : table_(table), index_(index) {}
@@ -36,7 +38,16 @@ public:
     int rowExtent() const override { return 1; }
     QAccessibleInterface* table() const override;
 
+    int childCount() const override { return isCursorCell() ? 1 : 0; }
+    QAccessibleInterface* child(int i) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+
     int index() const { return index_; }
+    // The cursor's interface; null unless the cursor is here.
+    CursorAccessible* cursor() const;
+    bool isCursorCell() const;
+    // The cursor is here and the board has the focus.
+    bool hasCursorFocus() const;
 
 private:
     TableAccessible& table_;

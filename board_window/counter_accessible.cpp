@@ -7,9 +7,9 @@
 
 namespace fusefield {
 
-QString CounterAccessible::value() const {
+int CounterAccessible::count() const {
     const Puzzle& puzzle = form().puzzle();
-    return QString::number(which_ == Which::Mines ? puzzle.module().minecount : puzzle.seconds());
+    return which_ == Which::Mines ? puzzle.module().minecount : puzzle.seconds();
 }
 
 QRect CounterAccessible::rect() const {
@@ -20,12 +20,14 @@ QRect CounterAccessible::rect() const {
 }
 
 void CounterAccessible::announce() {
-    const QString now = value();
+    const QString now = shownText();
     if (now == announced_)
         return;
-    QAccessibleTextUpdateEvent event(this, 0, announced_, now);
+    QAccessibleTextUpdateEvent text(this, 0, announced_, now);
     announced_ = now;
-    QAccessible::updateAccessibility(&event);
+    QAccessible::updateAccessibility(&text);
+    QAccessibleValueChangeEvent value(this, count());
+    QAccessible::updateAccessibility(&value);
 }
 
 } // namespace fusefield

@@ -1,25 +1,29 @@
 // One of the two LED counters as assistive tools read it.
 #pragma once
 
+#include "board_window/drawn_text.h"
 #include "board_window/part_accessible.h"
 
-#include <QAccessibleTextInterface>
+#include <QAccessibleValueInterface>
 #include <QString>
 
 namespace fusefield {
 
-// One of the two LED counters, read as the signed number it counts.
-class CounterAccessible final : public PartAccessible, public QAccessibleTextInterface {
+// One of the two LED counters: a label named for what it counts, whose value is the signed
+// number and whose text says both ("Mines left 4"), as a review of the screen reads it.
+class CounterAccessible final : public PartAccessible,
+                                public DrawnText,
+                                public QAccessibleValueInterface {
 public:
     enum class Which { Mines, Seconds };
     CounterAccessible(BoardAccessible& board, Which which) : PartAccessible(board), which_(which) {}
 
+    using DrawnText::text;
     QString text(QAccessible::Text t) const override {
         if (t == QAccessible::Name)
-            return which_ == Which::Mines ? QStringLiteral("Mines left")
-                                          : QStringLiteral("Seconds");
+            return name();
         if (t == QAccessible::Value)
-            return value();
+            return QString::number(count());
         return {};
     }
     QAccessible::Role role() const override { return QAccessible::StaticText; }
@@ -30,39 +34,31 @@ public:
     }
     QRect rect() const override;
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface*>(this)
-                                                  : nullptr;
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return nullptr;
     }
 
     // Sends the change of the number, once per change however many digits it redrew.
     void announce();
 
-    // The text interface: the number, never selected, no caret to move.
-    void selection(int, int* startOffset, int* endOffset) const override {
-        *startOffset = 0;
-        *endOffset = 0;
-    }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int startOffset, int endOffset) const override {
-        return value().mid(startOffset, endOffset - startOffset);
-    }
-    int characterCount() const override { return static_cast<int>(value().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint&) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int, int* startOffset, int* endOffset) const override {
-        *startOffset = 0;
-        *endOffset = characterCount();
-        return {};
-    }
+    QString shownText() const override { return name() + u' ' + QString::number(count()); }
+    QRect shownRect() const override { return rect(); }
+
+    // The value: what three LED digits can show.
+    QVariant currentValue() const override { return count(); }
+    void setCurrentValue(const QVariant&) override {}
+    QVariant maximumValue() const override { return 999; }
+    QVariant minimumValue() const override { return -99; }
+    QVariant minimumStepSize() const override { return 1; }
 
 private:
-    QString value() const;
+    QString name() const {
+        return which_ == Which::Mines ? QStringLiteral("Mines left") : QStringLiteral("Seconds");
+    }
+    int count() const;
 
     Which which_;
     QString announced_;

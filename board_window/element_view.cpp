@@ -97,14 +97,18 @@ void ElementView::paintEvent(QPaintEvent* event) {
             painter.drawPixmap(e.rect, pixmapOf(e.pictureId));
     }
     if (!outline_.isEmpty() && outline_.intersects(dirty)) {
-        // Along the inside of the rectangle, in whole window pixels.
-        const QRect r = outline_;
-        const QColor ink(Qt::black);
+        // Two rings along the inside of the rectangle, in whole window pixels: a dark one on
+        // the edge and a light one within it, so that one of them stands out on every picture,
+        // light or dark.
         const int w = layout::cursorWidth;
-        painter.fillRect(QRect(r.left(), r.top(), r.width(), w), ink);
-        painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), ink);
-        painter.fillRect(QRect(r.left(), r.top(), w, r.height()), ink);
-        painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), ink);
+        const auto ring = [&painter, w](QRect r, const QColor& ink) {
+            painter.fillRect(QRect(r.left(), r.top(), r.width(), w), ink);
+            painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), ink);
+            painter.fillRect(QRect(r.left(), r.top(), w, r.height()), ink);
+            painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), ink);
+        };
+        ring(outline_, QColor(Qt::black));
+        ring(outline_.adjusted(w, w, -w, -w), QColor(Qt::white));
     }
 }
 

@@ -52,8 +52,8 @@ public:
 
     const QPixmap& pixmapOf(int pictureId) const;
 
-    // A thin frame drawn in front of every element, over rect; none while rect is empty. It
-    // covers the edge of what lies under it and changes no element's picture.
+    // A thin two-tone frame drawn in front of every element, over rect; none while rect is
+    // empty. It covers the edge of what lies under it and changes no element's picture.
     void setOutline(QRect rect);
     QRect outline() const { return outline_; }
 

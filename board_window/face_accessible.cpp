@@ -14,6 +14,10 @@ QString FaceAccessible::text(QAccessible::Text t) const {
     return {};
 }
 
+QString FaceAccessible::shownText() const {
+    return text(QAccessible::Name) + QStringLiteral(", ") + text(QAccessible::Description);
+}
+
 QRect FaceAccessible::rect() const {
     return onScreen(form().view().element(form().smilePosition()).rect);
 }

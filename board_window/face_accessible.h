@@ -1,6 +1,7 @@
 // The face as assistive tools read it: a button for a new game, with its mood.
 #pragma once
 
+#include "board_window/drawn_text.h"
 #include "board_window/part_accessible.h"
 
 #include <QAccessibleActionInterface>
@@ -9,14 +10,20 @@
 
 namespace fusefield {
 
-// The face: a button that starts a new game, its mood in its description.
-class FaceAccessible final : public PartAccessible, public QAccessibleActionInterface {
+// The face: a button that starts a new game, its mood in its description and, with its name,
+// in its text ("New game, smiling"), as a review of the screen reads it.
+class FaceAccessible final : public PartAccessible,
+                             public QAccessibleActionInterface,
+                             public DrawnText {
 public:
     using PartAccessible::PartAccessible;
 
     void* interface_cast(QAccessible::InterfaceType type) override {
-        return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface*>(this)
-                                                    : nullptr;
+        if (type == QAccessible::ActionInterface)
+            return static_cast<QAccessibleActionInterface*>(this);
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface*>(this);
+        return nullptr;
     }
     QStringList actionNames() const override { return {pressAction()}; }
     void doAction(const QString& name) override;
@@ -24,10 +31,14 @@ public:
         return name == pressAction() ? QStringList{QStringLiteral("F2")} : QStringList{};
     }
 
+    using DrawnText::text;
     QString text(QAccessible::Text t) const override;
     QAccessible::Role role() const override { return QAccessible::Button; }
     QAccessible::State state() const override { return {}; }
     QRect rect() const override;
+
+    QString shownText() const override;
+    QRect shownRect() const override { return rect(); }
 };
 
 } // namespace fusefield

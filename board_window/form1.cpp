@@ -209,9 +209,14 @@ void Form1::centre() {
 }
 
 void Form1::steerCursor(CursorStep step) {
+    const int before = cursor_.cell();
+    const bool wasShown = cursor_.shown();
     cursor_.step(step);
     view_->setOutline(layout::cellRect(cursor_.x(), cursor_.y()));
-    announceCursor(*this);
+    if (wasShown && cursor_.cell() == before)
+        announceEdge(*this, step);
+    else
+        announceCursor(*this);
 }
 
 void Form1::hideCursor() {

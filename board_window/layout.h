@@ -26,7 +26,8 @@ inline constexpr int digitPitch = 13;      // 195
 inline constexpr int faceTop = 15;         // 225
 inline constexpr int initialFaceSide = 26; // 390: the face a new window starts with
 inline constexpr int faceSide = 25;        // 375: the face pictures that follow it
-// The keyboard cursor's outline, drawn along the inside of its cell.
+// The keyboard cursor: two rings of this width, dark outside and light inside, drawn along the
+// inside of its cell.
 inline constexpr int cursorWidth = 1;
 
 // (240a + 360) x (240d + 1005) twips: the frame fills it exactly.

@@ -2,6 +2,7 @@
 #include "board_window/table_accessible.h"
 
 #include "board_window/cell_accessible.h"
+#include "board_window/cursor_accessible.h"
 #include "board_window/form1.h"
 #include "puzzle/puzzle.h"
 
@@ -21,6 +22,44 @@ CellAccessible* TableAccessible::cell(int index) const {
         id = QAccessible::registerAccessibleInterface(
             new CellAccessible(const_cast<TableAccessible&>(*this), index));
     return static_cast<CellAccessible*>(QAccessible::accessibleInterface(id));
+}
+
+CursorAccessible* TableAccessible::newCursor(int index, const QString& words) const {
+    CellAccessible* on = cell(index);
+    if (on == nullptr)
+        return nullptr;
+    if (formerCursor_ != 0)
+        QAccessible::deleteAccessibleInterface(formerCursor_);
+    formerCursor_ = cursor_;
+    cursor_ = QAccessible::registerAccessibleInterface(new CursorAccessible(*on, words));
+    return static_cast<CursorAccessible*>(QAccessible::accessibleInterface(cursor_));
+}
+
+CursorAccessible* TableAccessible::cursor(int index) const {
+    if (cursor_ != 0) {
+        auto* now = static_cast<CursorAccessible*>(QAccessible::accessibleInterface(cursor_));
+        if (now->cell().index() == index)
+            return now;
+    }
+    return newCursor(index, {});
+}
+
+CursorAccessible* TableAccessible::sayingCursor(int index, const QString& words) {
+    return newCursor(index, words);
+}
+
+void TableAccessible::forgetCells() {
+    for (const QAccessible::Id id : {cursor_, formerCursor_}) {
+        if (id != 0)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    cursor_ = 0;
+    formerCursor_ = 0;
+    for (const QAccessible::Id id : cells_) {
+        if (id != 0)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+    cells_.clear();
 }
 
 QAccessibleInterface* TableAccessible::child(int i) const {

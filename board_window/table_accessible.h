@@ -11,6 +11,7 @@
 namespace fusefield {
 
 class CellAccessible;
+class CursorAccessible;
 
 // The cells as a table of `down` rows and `across` columns, child i being cell i + 1.
 class TableAccessible final : public PartAccessible, public QAccessibleTableInterface {
@@ -24,14 +25,14 @@ public:
 
     // The interface of cell index, made when first asked for.
     CellAccessible* cell(int index) const;
+    // The cursor on cell index: the same object while the cursor stays there, a new one when it
+    // comes to another cell.
+    CursorAccessible* cursor(int index) const;
+    // A new cursor on cell index that says words, for a screen reader to speak as the focus
+    // moves to it.
+    CursorAccessible* sayingCursor(int index, const QString& words);
     // A new board's cells are new objects to the tools that cached the old ones.
-    void forgetCells() {
-        for (const QAccessible::Id id : cells_) {
-            if (id != 0)
-                QAccessible::deleteAccessibleInterface(id);
-        }
-        cells_.clear();
-    }
+    void forgetCells();
 
     QString text(QAccessible::Text t) const override {
         return t == QAccessible::Name ? QStringLiteral("Board") : QString();
@@ -80,7 +81,12 @@ public:
     int cellCount() const;
 
 private:
+    CursorAccessible* newCursor(int index, const QString& words) const;
+
     mutable std::vector<QAccessible::Id> cells_; // by Box index; 0 while not made
+    // The cursor, and the one before it, which a screen reader still compares the new one with.
+    mutable QAccessible::Id cursor_ = 0;
+    mutable QAccessible::Id formerCursor_ = 0;
 };
 
 } // namespace fusefield

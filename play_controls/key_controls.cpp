@@ -36,8 +36,8 @@ std::optional<Qt::MouseButton> buttonFor(int key) {
     switch (key) {
     case Qt::Key_Space:
         return Qt::RightButton;
+    // Keypad Enter is left to the screen reader, whose own key it is.
     case Qt::Key_Return:
-    case Qt::Key_Enter:
         return Qt::LeftButton;
     default:
         return std::nullopt;

@@ -1,5 +1,6 @@
 // The events the board sends to assistive tools: the focus following the cursor, a cell's new
-// name on a flag, a highlight or Show, the counters' new values and the face's new mood. Qt
+// name on a flag, a highlight or Show, the counters' new values, the face's new mood, and the
+// news of each action in words. Qt
 // sends them only while a tool listens, so this runs in an X server whose session has its
 // accessibility bus up, and records them with QAccessible's hook for tests.
 #include "tests/support/scripted_program.h"
@@ -8,6 +9,7 @@
 #include <QTest>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 using namespace fusefield;
@@ -15,34 +17,28 @@ using namespace fusefield::testing;
 
 namespace {
 
-// What one event says, in words a test can compare: its kind and what it names.
+// What one event says, in words a test can compare: what it is, where, and its words.
+//   focus  the focus came to the cursor on cell x,y        news   words said to the player
+//   name   cell x,y has a new name                         face   the face's new mood
+//   text   a counter's new text                            value  a counter's new value
+//   reset  the table's cells are all new
 struct Heard {
-    QAccessible::Event type;
-    QString role;
-    QString name;
-    QString detail; // a cell's name, the face's mood, a counter's new text
+    QString kind;
+    QString at; // a cell's x,y, a counter's name, or empty
+    QString words;
 
     bool operator==(const Heard&) const = default;
 };
 
-QString roleName(QAccessible::Role role) {
-    switch (role) {
-    case QAccessible::Cell:
-        return QStringLiteral("cell");
-    case QAccessible::Button:
-        return QStringLiteral("button");
-    case QAccessible::StaticText:
-        return QStringLiteral("text");
-    case QAccessible::Table:
-        return QStringLiteral("table");
-    default:
-        return QStringLiteral("other");
-    }
+QString cellAt(QAccessibleInterface* cell) {
+    const QAccessibleTableCellInterface* c = cell != nullptr ? cell->tableCellInterface() : nullptr;
+    return c == nullptr ? QString()
+                        : QStringLiteral("%1,%2").arg(c->columnIndex()).arg(c->rowIndex());
 }
 
 // Whether an interface is the board view or lies inside it.
 bool onTheBoard(QAccessibleInterface* iface) {
-    for (int depth = 0; iface != nullptr && depth < 3; ++depth, iface = iface->parent()) {
+    for (int depth = 0; iface != nullptr && depth < 4; ++depth, iface = iface->parent()) {
         if (qobject_cast<ElementView*>(iface->object()) != nullptr)
             return true;
     }
@@ -59,23 +55,53 @@ void record(QAccessibleEvent* event) {
     QAccessibleInterface* source = event->accessibleInterface();
     if (source == nullptr || !onTheBoard(source))
         return;
-    Heard h{event->type(), roleName(source->role()), QString(), QString()};
-    if (source->role() == QAccessible::Cell) {
-        const QAccessibleTableCellInterface* cell = source->tableCellInterface();
-        h.name = QStringLiteral("%1,%2").arg(cell->columnIndex()).arg(cell->rowIndex());
-        h.detail = source->text(QAccessible::Name);
-    } else {
-        h.name = source->text(QAccessible::Name);
-        if (event->type() == QAccessible::TextUpdated)
-            h.detail = static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted();
-        else if (event->type() == QAccessible::DescriptionChanged)
-            h.detail = source->text(QAccessible::Description);
+    const QString name = source->text(QAccessible::Name);
+    std::optional<Heard> h;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    if (event->type() == QAccessible::Announcement) {
+        h = Heard{QStringLiteral("news"), cellAt(source->parent()),
+                  static_cast<QAccessibleAnnouncementEvent*>(event)->message()};
     }
-    recorded().append(h);
+#endif
+    switch (source->role()) {
+    case QAccessible::Whitespace: // the cursor; one without a place on screen tells news
+        if (event->type() == QAccessible::Focus) {
+            h = Heard{source->rect().isEmpty() ? QStringLiteral("news") : QStringLiteral("focus"),
+                      cellAt(source->parent()), name};
+        }
+        break;
+    case QAccessible::Cell:
+        if (event->type() == QAccessible::NameChanged)
+            h = Heard{QStringLiteral("name"), cellAt(source), name};
+        break;
+    case QAccessible::Button:
+        if (event->type() == QAccessible::DescriptionChanged)
+            h = Heard{QStringLiteral("face"), QString(), source->text(QAccessible::Description)};
+        break;
+    case QAccessible::StaticText:
+        if (event->type() == QAccessible::TextUpdated)
+            h = Heard{QStringLiteral("text"), name,
+                      static_cast<QAccessibleTextUpdateEvent*>(event)->textInserted()};
+        else if (event->type() == QAccessible::ValueChanged)
+            h = Heard{QStringLiteral("value"), name,
+                      static_cast<QAccessibleValueChangeEvent*>(event)->value().toString()};
+        break;
+    case QAccessible::Table:
+        if (event->type() == QAccessible::TableModelChanged)
+            h = Heard{QStringLiteral("reset"), QString(), QString()};
+        break;
+    default:
+        break;
+    }
+    if (h)
+        recorded().append(*h);
 }
 
-// The board's events since the last call, oldest first.
+// The board's events since the last call, oldest first, once the news of the last action is
+// told.
 QList<Heard> heard() {
+    QCoreApplication::processEvents();
+    QTest::qWait(1);
     QCoreApplication::processEvents();
     return std::exchange(recorded(), {});
 }
@@ -86,8 +112,7 @@ Q_DECLARE_METATYPE(QList<Heard>)
 
 namespace QTest {
 template <> char* toString(const Heard& h) {
-    return qstrdup(
-        qPrintable(QStringLiteral("{%1 %2 %3 %4}").arg(int(h.type)).arg(h.role, h.name, h.detail)));
+    return qstrdup(qPrintable(QStringLiteral("{%1 %2 %3}").arg(h.kind, h.at, h.words)));
 }
 } // namespace QTest
 
@@ -113,52 +138,50 @@ void TestAccessibleEvents::events_data() {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QList<Heard>>("expected");
 
-    const auto cell = [](QAccessible::Event type, const char* at, const char* name) {
-        return Heard{type, QStringLiteral("cell"), QLatin1String(at), QLatin1String(name)};
-    };
-    const auto face = [](const char* mood) {
-        return Heard{QAccessible::DescriptionChanged, QStringLiteral("button"),
-                     QStringLiteral("New game"), QLatin1String(mood)};
+    const auto heard = [](const char* kind, const char* at, const char* words) {
+        return Heard{QLatin1String(kind), QLatin1String(at), QLatin1String(words)};
     };
     const auto minesLeft = [](const char* value) {
-        return Heard{QAccessible::TextUpdated, QStringLiteral("text"), QStringLiteral("Mines left"),
-                     QLatin1String(value)};
+        return QList<Heard>{
+            Heard{QStringLiteral("text"), QStringLiteral("Mines left"),
+                  QStringLiteral("Mines left ") + QLatin1String(value)},
+            Heard{QStringLiteral("value"), QStringLiteral("Mines left"), QLatin1String(value)}};
     };
-    const Heard surprised = face("surprised");
-    const Heard smiling = face("smiling");
+    const Heard surprised = heard("face", "", "surprised");
+    const Heard smiling = heard("face", "", "smiling");
 
     // firstBoard: mines at (0,0) (2,1) (7,1) (5,3) (0,4); (3,3) shows 0.
     QTest::newRow("steps move the focus")
         << "Right Down Down"
-        << QList<Heard>{cell(QAccessible::Focus, "1,0", "2"), cell(QAccessible::Focus, "1,1", "2"),
-                        cell(QAccessible::Focus, "1,2", "1")};
-    QTest::newRow("a step against the edge")
-        << "Left" << QList<Heard>{cell(QAccessible::Focus, "0,0", "2")};
+        << QList<Heard>{heard("focus", "1,0", "2"), heard("focus", "1,1", "2"),
+                        heard("focus", "1,2", "1")};
+    QTest::newRow("a first step against the edge shows the cursor, the next one says so")
+        << "Left Left Up"
+        << QList<Heard>{heard("focus", "0,0", "2"), heard("news", "0,0", "left edge"),
+                        heard("news", "0,0", "top edge")};
     QTest::newRow("a flag") << "Right Space"
-                            << QList<Heard>{cell(QAccessible::Focus, "1,0", "2"), surprised,
-                                            smiling,
-                                            cell(QAccessible::NameChanged, "1,0", "flagged"),
-                                            minesLeft("4")};
+                            << QList<Heard>{heard("focus", "1,0", "2"), surprised, smiling,
+                                            heard("name", "1,0", "flagged")} +
+                                   minesLeft("4") +
+                                   QList<Heard>{heard("news", "1,0", "flagged, 4 mines left")};
     QTest::newRow("a highlight") << "Down Return"
-                                 << QList<Heard>{
-                                        cell(QAccessible::Focus, "0,1", "1"), surprised, smiling,
-                                        cell(QAccessible::NameChanged, "0,1", "1, highlighted")};
+                                 << QList<Heard>{heard("focus", "0,1", "1"), surprised, smiling,
+                                                 heard("name", "0,1", "1, highlighted"),
+                                                 heard("news", "0,1", "1, highlighted")};
     QTest::newRow("a highlight that takes a flag")
         << "Space Return"
-        << QList<Heard>{surprised,
-                        smiling,
-                        cell(QAccessible::NameChanged, "0,0", "flagged"),
-                        minesLeft("4"),
-                        surprised,
-                        smiling,
-                        minesLeft("5"),
-                        cell(QAccessible::NameChanged, "0,0", "2, highlighted")};
+        << QList<Heard>{surprised, smiling, heard("name", "0,0", "flagged")} + minesLeft("4") +
+               QList<Heard>{heard("news", "0,0", "flagged, 4 mines left"), surprised, smiling} +
+               minesLeft("5") +
+               QList<Heard>{heard("name", "0,0", "2, highlighted"),
+                            heard("news", "0,0", "2, highlighted, 5 mines left")};
     QTest::newRow("Show") << "Show"
-                          << QList<Heard>{cell(QAccessible::NameChanged, "0,0", "mine"),
-                                          cell(QAccessible::NameChanged, "0,4", "mine"),
-                                          cell(QAccessible::NameChanged, "2,1", "mine"),
-                                          cell(QAccessible::NameChanged, "5,3", "mine"),
-                                          cell(QAccessible::NameChanged, "7,1", "mine")};
+                          << QList<Heard>{heard("name", "0,0", "mine"),
+                                          heard("name", "0,4", "mine"),
+                                          heard("name", "2,1", "mine"),
+                                          heard("name", "5,3", "mine"),
+                                          heard("name", "7,1", "mine"),
+                                          heard("news", "0,0", "mine, Show marked 5 cells")};
 }
 
 void TestAccessibleEvents::events() {
@@ -176,16 +199,20 @@ void TestAccessibleEvents::events() {
     for (const QString& key : keys.split(u' ')) {
         if (key == QLatin1String("Show")) {
             game.program.controls.mnuShow_Click();
+            QCoreApplication::processEvents();
             continue;
         }
         const Qt::Key k = key == QLatin1String("Right")    ? Qt::Key_Right
                           : key == QLatin1String("Left")   ? Qt::Key_Left
                           : key == QLatin1String("Down")   ? Qt::Key_Down
+                          : key == QLatin1String("Up")     ? Qt::Key_Up
                           : key == QLatin1String("Space")  ? Qt::Key_Space
                           : key == QLatin1String("Return") ? Qt::Key_Return
                                                            : Qt::Key_unknown;
         QVERIFY2(k != Qt::Key_unknown, qPrintable(key));
         QTest::keyClick(&form1.view(), k);
+        // Each key is an action of its own, whose news is told once it is over.
+        QCoreApplication::processEvents();
     }
     QCOMPARE(heard(), expected);
 }
@@ -204,16 +231,24 @@ void TestAccessibleEvents::newBoardForgetsTheOldCells() {
 
     game.program.controls.mnuGame_Click(4);
     const QList<Heard> events = heard();
-    const Heard reset{QAccessible::TableModelChanged, QStringLiteral("table"),
-                      QStringLiteral("Board"), QString()};
+    const Heard reset{QStringLiteral("reset"), QString(), QString()};
     QVERIFY(events.contains(reset));
-    // The focus goes to the new board's first cell, on the cursor, after the reset.
-    const auto focus = std::find_if(events.begin(), events.end(), [](const Heard& h) {
-        return h.type == QAccessible::Focus && h.role == QLatin1String("cell");
-    });
-    QVERIFY(focus != events.end());
-    QCOMPARE(focus->name, QStringLiteral("0,0"));
-    QVERIFY(events.indexOf(reset) < focus - events.begin());
+    // The focus goes to the cursor on the new board's first cell after the reset, and the new
+    // board is told once, with its level, size and mines.
+    const qsizetype focus = events.indexOf(Heard{QStringLiteral("focus"), QStringLiteral("0,0"),
+                                                 QString::number(game.clue(game.cell(0, 0)))});
+    QVERIFY(focus >= 0);
+    QVERIFY(events.indexOf(reset) < focus);
+    const QList<Heard> news = [&] {
+        QList<Heard> found;
+        for (const Heard& h : events) {
+            if (h.kind == QLatin1String("news"))
+                found.append(h);
+        }
+        return found;
+    }();
+    QCOMPARE(news, (QList<Heard>{Heard{QStringLiteral("news"), QStringLiteral("0,0"),
+                                       QStringLiteral("Master, 30 by 16, 100 mines")}}));
     QVERIFY(QAccessible::accessibleInterface(before) == nullptr);
     QCOMPARE(table->childCount(), 30 * 16);
     QAccessibleInterface* again = table->child(0);

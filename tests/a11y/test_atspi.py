@@ -138,6 +138,16 @@ class Game:
     def text(self, name):
         return self.part(pyatspi.ROLE_LABEL, name).queryText().getText(0, -1)
 
+    def count(self, name):
+        """A counter's number, read as the value it is."""
+        return int(self.part(pyatspi.ROLE_LABEL, name).queryValue().currentValue)
+
+    def cursor_on(self, x, y):
+        """Whether the cursor, the one thing inside its cell, is on cell x,y with the focus."""
+        cell = self.cell(x, y)
+        return cell.childCount == 1 and \
+            cell.getChildAtIndex(0).getState().contains(pyatspi.STATE_FOCUSED)
+
     def face(self):
         return self.part(pyatspi.ROLE_PUSH_BUTTON, "New game").description
 
@@ -149,7 +159,7 @@ class Game:
         if steps:
             self.keys(*steps)
         self.x, self.y = x, y
-        if not wait_for(lambda: self.cell(x, y).getState().contains(pyatspi.STATE_FOCUSED)):
+        if not wait_for(lambda: self.cursor_on(x, y)):
             raise AssertionError(f"cell {x},{y} never took the focus")
 
     def name_becomes(self, x, y, name):
@@ -178,9 +188,15 @@ class ReadAndPlayByKeys(unittest.TestCase):
             self.assertIn(cell.name, [str(n) for n in range(9)])
             self.assertEqual((table.getRowAtIndex(i), table.getColumnAtIndex(i)),
                              (i // ACROSS, i % ACROSS))
-        self.assertEqual(game.text("Mines left"), "5")
-        self.assertTrue(game.text("Seconds").isdigit())
+        # Each counter is named for what it counts, its value is the number, and its text says
+        # both, as a review of the screen reads it.
+        self.assertEqual(game.text("Mines left"), "Mines left 5")
+        self.assertEqual(game.count("Mines left"), 5)
+        self.assertRegex(game.text("Seconds"), r"^Seconds \d+$")
+        self.assertGreaterEqual(game.count("Seconds"), 0)
         self.assertEqual(game.face(), "smiling")
+        face = game.part(pyatspi.ROLE_PUSH_BUTTON, "New game")
+        self.assertEqual(face.queryText().getText(0, -1), "New game, smiling")
         print("every cell, row by row:", game.names())
 
     def test_beginner_game_solved_with_keys_alone(self):
@@ -188,12 +204,13 @@ class ReadAndPlayByKeys(unittest.TestCase):
         events = self.events
         read = {}
 
-        # The cursor's steps are heard as the focus moving from cell to cell.
+        # The cursor's steps are heard as the focus moving from cell to cell: to the cursor
+        # inside each, which says the cell's words.
         game.go(1, 0)
         game.go(0, 0)
         focus = [e for e in events.take() if e[0] == "focus:"]
-        self.assertEqual([e[1] for e in focus][-2:],
-                         [pyatspi.ROLE_TABLE_CELL, pyatspi.ROLE_TABLE_CELL])
+        self.assertEqual([e[2] for e in focus][-2:],
+                         [game.cell(1, 0).name, game.cell(0, 0).name])
 
         # A highlight and its removal by Enter.
         number = game.cell(3, 2).name
@@ -218,12 +235,12 @@ class ReadAndPlayByKeys(unittest.TestCase):
         game.go(*safe)
         game.keys("space")
         self.assertTrue(game.name_becomes(*safe, "flagged"))
-        self.assertTrue(wait_for(lambda: game.text("Mines left") == "4"))
+        self.assertTrue(wait_for(lambda: game.count("Mines left") == 4))
         game.keys("ctrl+s")
         self.assertTrue(game.name_becomes(*safe, "wrong flag"))
         read["wrong flag"] = game.cell(*safe).name
         game.keys("space")
-        self.assertTrue(wait_for(lambda: game.text("Mines left") == "5"))
+        self.assertTrue(wait_for(lambda: game.count("Mines left") == 5))
         self.assertIn(game.cell(*safe).name, [str(n) for n in range(9)])
 
         # Flag the mines one by one; the last flag solves the board.
@@ -233,14 +250,14 @@ class ReadAndPlayByKeys(unittest.TestCase):
             self.assertTrue(game.name_becomes(x, y, "flagged"))
             read.setdefault("flagged", game.cell(x, y).name)
             if i + 1 < len(mines):
-                self.assertTrue(wait_for(lambda: game.text("Mines left") == str(4 - i)))
+                self.assertTrue(wait_for(lambda: game.count("Mines left") == 4 - i))
         solved = wait_for(lambda: find(game.app, pyatspi.ROLE_ALERT, "Congratulations!"))
         self.assertIsNotNone(solved, "the solved message was never announced")
         message = find(solved, pyatspi.ROLE_LABEL,
                        "You have solved this level! Congratulations!")
         self.assertIsNotNone(message)
         self.assertEqual(game.face(), "sunglasses")
-        self.assertEqual(game.text("Mines left"), "0")
+        self.assertEqual(game.count("Mines left"), 0)
         heard = events.take()
         self.assertIn(("object:property-change:accessible-description", pyatspi.ROLE_PUSH_BUTTON,
                        "New game"), heard)
@@ -261,10 +278,10 @@ class ReadAndPlayByKeys(unittest.TestCase):
         action = face.queryAction()
         self.assertEqual(action.getName(0), "Press")
         action.doAction(0)
-        self.assertTrue(wait_for(lambda: game.text("Mines left") == "5"))
+        self.assertTrue(wait_for(lambda: game.count("Mines left") == 5))
         self.assertTrue(wait_for(lambda: all(name in [str(n) for n in range(9)]
                                              for row in game.names() for name in row)))
-        self.assertEqual(game.text("Seconds"), "0")
+        self.assertEqual(game.count("Seconds"), 0)
 
     def test_dialog_keeps_its_keys(self):
         game = self.game
@@ -281,8 +298,7 @@ class ReadAndPlayByKeys(unittest.TestCase):
         self.assertIsNotNone(width)
         self.assertTrue(wait_for(lambda: width.queryText().getText(0, -1) == "1 h2"))
         self.assertEqual(game.names(), before)
-        self.assertFalse(any(game.cell(x, y).getState().contains(pyatspi.STATE_FOCUSED)
-                             for y in range(DOWN) for x in range(ACROSS)))
+        self.assertFalse(any(game.cursor_on(x, y) for y in range(DOWN) for x in range(ACROSS)))
 
         # Back on the main window the keys are the board's again.
         xdotool("windowfocus", "--sync", game.window_id)

@@ -226,10 +226,18 @@ void TestAccessibleBoard::countersReadTheirValues() {
         QAccessibleInterface* read = part(game, QLatin1String(counter.name));
         QVERIFY(read != nullptr);
         QCOMPARE(read->text(QAccessible::Value), counter.value);
+        QAccessibleValueInterface* value = read->valueInterface();
+        QVERIFY(value != nullptr);
+        QCOMPARE(value->currentValue().toInt(), counter.value.toInt());
+        // The text says what the number counts, as a review of the screen reads it, and lies
+        // where the digits are drawn.
+        const QString words = QLatin1String(counter.name) + u' ' + counter.value;
         QAccessibleTextInterface* text = read->textInterface();
         QVERIFY(text != nullptr);
-        QCOMPARE(text->characterCount(), counter.value.size());
-        QCOMPARE(text->text(0, text->characterCount()), counter.value);
+        QCOMPARE(text->characterCount(), words.size());
+        QCOMPARE(text->text(0, text->characterCount()), words);
+        QCOMPARE(text->characterRect(0), read->rect());
+        QVERIFY(!read->rect().isEmpty());
     }
 }
 
@@ -266,9 +274,13 @@ void TestAccessibleBoard::faceTellsItsMood() {
     QVERIFY(face != nullptr);
     QCOMPARE(face->role(), QAccessible::Button);
     QCOMPARE(face->text(QAccessible::Description), mood);
+    QAccessibleTextInterface* text = face->textInterface();
+    QVERIFY(text != nullptr);
+    QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("New game, ") + mood);
 }
 
-// Only the cursor's cell says it has the focus, and only while the board has it.
+// Only the cursor's cell holds the cursor, which has the focus while the board has it and says
+// the cell's words.
 void TestAccessibleBoard::cursorCellHasTheFocus() {
     ScriptedProgram game(firstBoard);
     game.program.form1.activateWindow();
@@ -277,15 +289,24 @@ void TestAccessibleBoard::cursorCellHasTheFocus() {
     QAccessibleInterface* cells = table(game);
     QTest::keyClick(&game.view(), Qt::Key_Right);
     QTest::keyClick(&game.view(), Qt::Key_Down);
+    QTest::keyClick(&game.view(), Qt::Key_Space);
     const int cursor = game.cell(1, 1);
     for (int n = 1; n <= game.cells(); ++n) {
         QAccessibleInterface* cell = cells->child(n - 1);
         QVERIFY(cell->state().focusable);
-        QCOMPARE(cell->state().focused, n == cursor);
+        QVERIFY(!cell->state().focused);
+        QCOMPARE(cell->childCount(), n == cursor ? 1 : 0);
     }
-    QCOMPARE(boardOf(game)->focusChild(), cells->child(cursor - 1));
+    QAccessibleInterface* cell = cells->child(cursor - 1);
+    QAccessibleInterface* mark = cell->child(0);
+    QVERIFY(mark != nullptr);
+    QCOMPARE(mark->parent(), cell);
+    QCOMPARE(cell->indexOfChild(mark), 0);
+    QVERIFY(mark->state().focused);
+    QCOMPARE(mark->text(QAccessible::Name), QStringLiteral("flagged"));
+    QCOMPARE(boardOf(game)->focusChild(), mark);
     game.view().clearFocus();
-    QVERIFY(!cells->child(cursor - 1)->state().focused);
+    QVERIFY(!mark->state().focused);
     QVERIFY(boardOf(game)->focusChild() == nullptr);
 }
 

@@ -42,12 +42,16 @@ Qt::Key keyNamed(const QString& name) {
 //   ~Key        the window system's repeat of a held key: a release and a press, both marked
 //   ^Key        press and release with Ctrl held
 //   L@x,y R@x,y a left or right mouse click on cell (x, y); vL@x,y only the press
-//   new         New Game
+//   new, show   New Game, Show
 void play(ScriptedProgram& game, const QString& script) {
     ElementView& view = game.view();
     for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
         if (step == QLatin1String("new")) {
             game.program.controls.mnuNew_Click();
+            continue;
+        }
+        if (step == QLatin1String("show")) {
+            game.program.controls.mnuShow_Click();
             continue;
         }
         if (step.contains(u'@')) {
@@ -142,9 +146,10 @@ void TestKeyPlay::keys_data() {
     QTest::newRow("Return highlights")
         << "Right Down Return" << QPoint(1, 1) << true
         << "........\n.y......\n........\n........\n........" << 5 << picture::smile;
-    QTest::newRow("keypad Enter highlights")
+    // Keypad Enter is the screen reader's key; the board leaves it alone.
+    QTest::newRow("keypad Enter does nothing")
         << "Down Enter" << QPoint(0, 1) << true
-        << "........\ny.......\n........\n........\n........" << 5 << picture::smile;
+        << "........\n........\n........\n........\n........" << 5 << initialFacePicture;
     QTest::newRow("Return takes a flag away")
         << "Right Space Return" << QPoint(1, 0) << true
         << ".y......\n........\n........\n........\n........" << 5 << picture::smile;
@@ -241,11 +246,15 @@ void TestKeyPlay::cursorOutlinesItsCell_data() {
     QTest::newRow("plain number") << "Right" << QPoint(1, 0);
     QTest::newRow("flag") << "End Down Space" << QPoint(7, 1);
     QTest::newRow("yellow") << "Down Down Return" << QPoint(0, 2);
+    QTest::newRow("Show's missed mine") << "Right Right Down show" << QPoint(2, 1);
+    QTest::newRow("Show's wrong flag") << "Right Space show" << QPoint(1, 0);
     QTest::newRow("bottom right corner") << "End Down Down Down Down" << QPoint(7, 4);
 }
 
-// The outline is a frame of the cursor's width on the edge of the cursor's cell; inside it the
-// cell's own picture shows, and nothing outside the cell changes.
+// The cursor is two rings of the cursor's width on the edge of its cell, black outside and
+// white inside; within them the cell's own picture shows, and nothing outside the cell changes.
+// At every point of the frame one of the two rings changes what was there, so the cursor shows
+// on any picture.
 void TestKeyPlay::cursorOutlinesItsCell() {
     QFETCH(QString, keys);
     QFETCH(QPoint, at);
@@ -260,17 +269,36 @@ void TestKeyPlay::cursorOutlinesItsCell() {
 
     const QRect cell =
         game.view().element(game.program.form1.boxPosition(game.cell(at.x(), at.y()))).rect;
+    const int w = layout::cursorWidth;
+    const QRect inner = cell.adjusted(w, w, -w, -w);
+    const QRect within = cell.adjusted(2 * w, 2 * w, -2 * w, -2 * w);
     for (int y = 0; y < with.height(); ++y) {
         for (int x = 0; x < with.width(); ++x) {
             const QPoint p(x, y);
-            const int w = layout::cursorWidth;
-            const bool edge = cell.contains(p) && !cell.adjusted(w, w, -w, -w).contains(p);
-            if (edge)
-                QVERIFY2(with.pixel(p) == qRgb(0, 0, 0),
-                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            const QString where = QStringLiteral("%1,%2").arg(x).arg(y);
+            if (cell.contains(p) && !inner.contains(p))
+                QVERIFY2(with.pixel(p) == qRgb(0, 0, 0), qPrintable(where));
+            else if (inner.contains(p) && !within.contains(p))
+                QVERIFY2(with.pixel(p) == qRgb(255, 255, 255), qPrintable(where));
             else
-                QVERIFY2(with.pixel(p) == without.pixel(p),
-                         qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+                QVERIFY2(with.pixel(p) == without.pixel(p), qPrintable(where));
+        }
+    }
+    // Each point of the outer ring with its neighbour on the inner ring, towards the centre.
+    const QPoint centre = cell.center();
+    for (int y = cell.top(); y <= cell.bottom(); ++y) {
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const QPoint p(x, y);
+            if (inner.contains(p))
+                continue;
+            const QPoint q(x + (x < centre.x()   ? w
+                                : x > centre.x() ? -w
+                                                 : 0),
+                           y + (y < centre.y()   ? w
+                                : y > centre.y() ? -w
+                                                 : 0));
+            QVERIFY2(with.pixel(p) != without.pixel(p) || with.pixel(q) != without.pixel(q),
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
         }
     }
 }

@@ -1,0 +1,77 @@
+// The words of the board's news.
+#include "board_window/board_news.h"
+
+#include "board_window/accessible_names.h"
+#include "board_window/form1.h"
+#include "images/image_set.h"
+#include "puzzle/levels.h"
+
+#include <QStringList>
+
+namespace fusefield {
+
+namespace {
+
+QString edgeWords(CursorStep step) {
+    switch (step) {
+    case CursorStep::Left:
+    case CursorStep::RowStart:
+        return QStringLiteral("left edge");
+    case CursorStep::Right:
+    case CursorStep::RowEnd:
+        return QStringLiteral("right edge");
+    case CursorStep::Up:
+        return QStringLiteral("top edge");
+    case CursorStep::Down:
+        return QStringLiteral("bottom edge");
+    }
+    return {};
+}
+
+bool isShowMark(int pictureId) {
+    return pictureId == picture::mine || pictureId == picture::cross;
+}
+
+} // namespace
+
+QString BoardNews::boardWords(const Form1& form1) {
+    const Module1& module = form1.puzzle().module();
+    return QStringLiteral("%1, %2 by %3, %4 %5")
+        .arg(QLatin1String(levelAt(module.level).name))
+        .arg(module.across)
+        .arg(module.down)
+        .arg(module.minecount)
+        .arg(module.minecount == 1 ? QStringLiteral("mine") : QStringLiteral("mines"));
+}
+
+QString BoardNews::take(const Form1& form1) {
+    QStringList words;
+    if (newBoard_) {
+        words << boardWords(form1);
+    } else {
+        const int cursor = form1.cursor().cell();
+        int marked = 0;
+        for (const int index : cells_) {
+            if (isShowMark(form1.boxPicture(index)))
+                ++marked;
+        }
+        if (cells_.count(cursor) != 0)
+            words << cellName(form1.boxPicture(cursor));
+        if (marked > 1 || (marked == 1 && cells_.count(cursor) == 0))
+            words << QStringLiteral("Show marked %1 %2")
+                         .arg(marked)
+                         .arg(marked == 1 ? QStringLiteral("cell") : QStringLiteral("cells"));
+        if (mines_) {
+            const int left = form1.puzzle().module().minecount;
+            words << QStringLiteral("%1 %2 left")
+                         .arg(left)
+                         .arg(left == 1 ? QStringLiteral("mine") : QStringLiteral("mines"));
+        }
+        if (edge_)
+            words << edgeWords(*edge_);
+    }
+    *this = BoardNews();
+    return words.join(QStringLiteral(", "));
+}
+
+} // namespace fusefield

@@ -1,0 +1,226 @@
+"""What the Orca screen reader says while a player plays the game with keys alone.
+
+Run inside orca_session.sh, which gives it a desktop of its own. Arguments: the scripted game's
+binary (its first board is firstBoard of the test support) and a folder for the logs. Speech
+Dispatcher runs with a private configuration whose log holds every message Orca hands it; that
+log is what the player would hear. Each step sends keys and waits for the words it must bring.
+
+Ends with 77 when Orca cannot start at all; fails when Orca runs but says the wrong things.
+"""
+
+import html
+import os
+import re
+import subprocess
+import sys
+import time
+
+SKIP = 77
+BOARD = ["*.......",
+         "..*....*",
+         "........",
+         ".....*..",
+         "*......."]
+
+
+def clue(x, y):
+    """The number a cell without a mine shows: the mines around it."""
+    return str(sum(BOARD[j][i] == "*"
+                   for j in range(max(0, y - 1), min(len(BOARD), y + 2))
+                   for i in range(max(0, x - 1), min(len(BOARD[0]), x + 2))))
+
+
+class Speech:
+    """The messages Speech Dispatcher was given, read from its log."""
+
+    pattern = re.compile(r"Queueing message \|(.*?)\| with priority", re.S)
+
+    def __init__(self, log):
+        self.log = log
+        self.taken = 0
+
+    def all(self):
+        try:
+            with open(self.log, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except FileNotFoundError:
+            return []
+        said = []
+        for match in self.pattern.finditer(text):
+            words = html.unescape(re.sub(r"<[^>]*>", "", match.group(1))).strip()
+            if words:
+                said.append(words)
+        return said
+
+    def new(self):
+        """What was said since the last call."""
+        said = self.all()
+        fresh, self.taken = said[self.taken:], len(said)
+        return fresh
+
+
+def plain(words):
+    return words.strip().rstrip(".").strip()
+
+
+def in_order(expected, heard):
+    """Whether every expected phrase is heard, in this order; a phrase ending in '...' need only
+    begin an utterance, one starting with '...' need only end one."""
+    at = 0
+    for phrase in expected:
+        while at < len(heard):
+            said = plain(heard[at])
+            at += 1
+            if (phrase.endswith("...") and said.startswith(phrase[:-3])) or \
+               (phrase.startswith("...") and said.endswith(phrase[3:])) or said == phrase:
+                break
+        else:
+            return False
+    return True
+
+
+class Session:
+    def __init__(self, game, folder):
+        self.folder = folder
+        self.processes = []
+        self.openbox = self.start(["openbox", "--sm-disable"], "openbox.log")
+        config = os.path.join(os.environ["XDG_CONFIG_HOME"], "speech-dispatcher")
+        os.makedirs(config, exist_ok=True)
+        logs = os.path.join(folder, "speechd")
+        os.makedirs(logs, exist_ok=True)
+        with open(os.path.join(config, "speechd.conf"), "w") as f:
+            # Level 5 logs the text of every message; no sound device is needed for that.
+            f.write('LogLevel 5\nLogDir "%s"\nAudioOutputMethod "libao"\n'
+                    'AddModule "espeak-ng" "sd_espeak-ng" "/etc/speech-dispatcher/modules/'
+                    'espeak-ng.conf"\nDefaultModule espeak-ng\n' % logs)
+        socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speechd.sock")
+        self.start(["speech-dispatcher", "--run-single", "--log-level", "5", "--log-dir", logs,
+                    "--config-dir", config, "--socket-path", socket, "--timeout", "0"],
+                   "speechd.out")
+        self.speech = Speech(os.path.join(logs, "speech-dispatcher.log"))
+        os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + socket
+        wait(lambda: os.path.exists(socket), 10)
+        self.orca = self.start(["orca", "--debug-file", os.path.join(folder, "orca-debug.out")],
+                               "orca.out")
+        if not wait(lambda: self.orca.poll() is not None or self.speech.all(), 60):
+            raise SystemExit("Orca ran but said nothing within a minute (see %s)" % folder)
+        if self.orca.poll() is not None:
+            with open(os.path.join(folder, "orca.out")) as f:
+                print("Orca could not start:", f.read(), file=sys.stderr)
+            raise SystemExit(SKIP)
+        self.speech.new()
+        self.game = self.start([game], "game.out")
+        ids = xdotool("search", "--sync", "--onlyvisible", "--pid", str(self.game.pid),
+                      "--name", "^Fusefield$").split()
+        self.window = ids[0]
+        xdotool("windowactivate", "--sync", self.window)
+
+    def start(self, command, log):
+        out = open(os.path.join(self.folder, log), "w")
+        process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT)
+        self.processes.append(process)
+        return process
+
+    def close(self):
+        for process in reversed(self.processes):
+            process.kill()
+            process.wait()
+
+
+def wait(what, timeout):
+    end = time.monotonic() + timeout
+    while not what():
+        if time.monotonic() > end:
+            return False
+        time.sleep(0.1)
+    return True
+
+
+def xdotool(*arguments):
+    return subprocess.run(("xdotool",) + arguments, check=True, capture_output=True,
+                          text=True).stdout
+
+
+def main():
+    game, folder = sys.argv[1], sys.argv[2]
+    session = Session(game, folder)
+    table = []
+    faults = []
+
+    def step(what, keys, expected, check=None):
+        if keys:
+            xdotool("key", "--clearmodifiers", "--delay", "60", *keys.split())
+        heard = []
+        wait(lambda: heard.extend(session.speech.new()) or in_order(expected, heard), 15)
+        # Whatever else this step brings arrives within a moment.
+        time.sleep(0.8)
+        heard.extend(session.speech.new())
+        table.append((what, keys, heard))
+        if not in_order(expected, heard):
+            faults.append("%s (%s): expected %s in this order, heard %s"
+                          % (what, keys, expected, heard))
+        elif check is not None and not check(heard):
+            faults.append("%s (%s): heard %s" % (what, keys, heard))
+
+    def one_number(heard):
+        return sum(plain(h).isdigit() for h in heard) <= 1
+
+    try:
+        step("the window opens", "", ["Board", "table with 5 rows 8 columns"])
+        step("a step right", "Right", ["column 2", clue(1, 0)], one_number)
+        step("a step down: the one cell, never the row", "Down", ["row 2", clue(1, 1)],
+             one_number)
+        step("a step up", "Up", ["row 1", clue(1, 0)], one_number)
+        step("a step up at the top edge", "Up", ["top edge"])
+        step("a step left onto a mine's fake number", "Left", ["column 1"])
+        step("a step left at the left edge", "Left", ["left edge"])
+        step("a flag", "space", ["flagged, 4 mines left"])
+        step("the flag taken back", "space", ["...5 mines left"])
+        step("the flag again", "space", ["flagged, 4 mines left"])
+        step("a step right", "Right", ["column 2", clue(1, 0)])
+        step("a step right", "Right", ["column 3", clue(2, 0)])
+        step("a step down onto a mine", "Down", ["row 2"], one_number)
+        step("a second flag", "space", ["flagged, 3 mines left"])
+        step("a step down", "Down", ["row 3", clue(2, 2)], one_number)
+        step("a highlight", "Return", [clue(2, 2) + ", highlighted"])
+        step("the highlight taken back", "Return", [clue(2, 2)])
+        step("Show", "ctrl+s", ["Show marked 3 cells"])
+        step("End", "End", ["column 8", clue(7, 2)])
+        step("a step right at the right edge", "Right", ["right edge"])
+        step("a step up onto a mine Show marked", "Up", ["row 2", "mine"])
+        step("a third flag", "space", ["flagged, 2 mines left"])
+        step("a step down", "Down", ["row 3", clue(7, 2)])
+        step("a step down", "Down", ["row 4", clue(7, 3)])
+        step("a step left", "Left", ["column 7", clue(6, 3)])
+        step("a step left onto a mine Show marked", "Left", ["column 6", "mine"])
+        step("a fourth flag", "space", ["flagged, 1 mine left"])
+        step("a step down", "Down", ["row 5", clue(5, 4)])
+        step("Home onto the last mine", "Home", ["column 1", "mine"])
+        step("the last flag: solved", "space",
+             ["...Congratulations!", "You have solved this level! Congratulations!"])
+        # Where the toolkit announces, the count is told over the message; elsewhere when the
+        # focus is back on the board.
+        step("the message closed", "Return", ["row 5", "column 1", "flagged..."])
+        step("a new level", "ctrl+i", ["Intermediate, 10 by 10, 15 mines"])
+        step("a new game of it", "F2", ["Intermediate, 10 by 10, 15 mines"])
+        step("a step right on the new board", "Right", ["column 2"], one_number)
+        step("flat review: the cursor's row", "KP_Up", [],
+             lambda heard: any(re.fullmatch(r"[0-8]( [0-8]){9}", plain(h)) for h in heard))
+        step("flat review: the line above, with the counters and the face", "KP_Home",
+             ["Mines left 15 New game, smiling Seconds..."])
+    finally:
+        session.close()
+
+    print("| step | keys | what Orca said |")
+    print("|---|---|---|")
+    for what, keys, heard in table:
+        print("| %s | %s | %s |" % (what, keys or "-",
+                                    " / ".join('"%s"' % h for h in heard) or "nothing"))
+    if faults:
+        print("\n".join(["", "Orca said the wrong things:"] + faults), file=sys.stderr)
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
