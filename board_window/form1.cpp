@@ -3,7 +3,6 @@
 
 #include "board_window/board_accessible.h"
 #include "board_window/board_announce.h"
-#include "board_window/frame_estimate.h"
 #include "board_window/layout.h"
 #include "board_window/led.h"
 #include "images/picture_sizes.h"
@@ -42,7 +41,7 @@ Element frame(QString name, int index, QRect rect, int pictureId, bool stretch) 
 
 Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
     : QMainWindow(parent), puzzle_(puzzle), images_(images), view_(new ElementView(images_, this)),
-      second_(this) {
+      second_(this), frame_(*this, [this] { frameChanged(); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fusefield"));
     setWindowIcon(images_.programIcon());
@@ -67,6 +66,10 @@ Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
     connect(
         view_, &ElementView::focusEntered, this, [this] { announceCursor(*this); },
         Qt::QueuedConnection);
+    // Fixed in size from the start, so that the window manager is asked about the frame of a
+    // window that cannot be resized.
+    layout()->activate();
+    frame_.ask();
 }
 
 void Form1::Form_Load() {
@@ -193,19 +196,48 @@ void Form1::centre() {
     if (where == nullptr)
         return;
     adjustSize();
-    // The frame as the window system reports it, and before the first show, when it reports
-    // none yet, as the window manager expects to draw it.
-    const QRect client = geometry();
-    const QRect known = frameGeometry();
-    QMargins frame(client.left() - known.left(), client.top() - known.top(),
-                   known.right() - client.right(), known.bottom() - client.bottom());
-    if (!isVisible())
-        frame = estimatedFrame(*this).value_or(frame);
-    QRect outer = QRect(QPoint(), size()).marginsAdded(frame);
-    outer.moveCenter(where->availableGeometry().center());
+    const QMargins frame = frame_.frame();
+    // A window manager that tells its frame only once the window is on screen has the window
+    // placed again when it does.
+    placeAgain_ = !isVisible() && frame.isNull();
+    const QSize outer = QRect(QPoint(), size()).marginsAdded(frame).size();
     // Placing the client area itself, the window manager keeps it where it is put and builds
     // the frame around it.
-    setGeometry(QRect(outer.topLeft() + QPoint(frame.left(), frame.top()), size()));
+    setGeometry(QRect(placedFrameTopLeft(outer, where->availableGeometry()) +
+                          QPoint(frame.left(), frame.top()),
+                      size()));
+}
+
+void Form1::setVisible(bool visible) {
+    QScreen* where = screen();
+    if (!visible || !placeAgain_ || isVisible() || where == nullptr) {
+        QMainWindow::setVisible(visible);
+        return;
+    }
+    const QRect area = where->availableGeometry();
+    frame_.showPlaced(width() <= area.width(), height() <= area.height(),
+                      [this] { QMainWindow::setVisible(true); });
+}
+
+void Form1::frameChanged() {
+    QScreen* where = screen();
+    if (!placeAgain_ || !isVisible() || where == nullptr)
+        return;
+    placeAgain_ = false;
+    // A window manager that kept to the gravity has placed the frame already: placing it again
+    // would only move it by its rounding of the half pixel.
+    const QMargins frame = frame_.frame();
+    const QSize outer = QRect(QPoint(), size()).marginsAdded(frame).size();
+    const QPoint wanted = placedFrameTopLeft(outer, where->availableGeometry());
+    const std::optional<QPoint> client = frame_.clientPosition();
+    if (client.has_value()) {
+        const QPoint off = *client - QPoint(frame.left(), frame.top()) - wanted;
+        if (qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1) {
+            frame_.keepClientPlaced();
+            return;
+        }
+    }
+    centre();
 }
 
 void Form1::steerCursor(CursorStep step) {

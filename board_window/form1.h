@@ -3,6 +3,7 @@
 
 #include "board_window/element_view.h"
 #include "board_window/key_cursor.h"
+#include "board_window/window_frame.h"
 #include "images/image_set.h"
 #include "puzzle/puzzle.h"
 
@@ -54,8 +55,11 @@ public:
     // Shows on cell n the picture the model's state calls for.
     void drawCell(int n) { setBoxPicture(n, puzzle_.cellPicture(n)); }
 
-    // Puts the window in the middle of its screen, as every new game does.
+    // Puts the window in the middle of its screen, as every new game does; where it is larger
+    // than the screen's free area, against the area's top or left edge.
     void centre();
+    // A first show with the frame not yet known leaves its placement to the window manager.
+    void setVisible(bool visible) override;
 
     // The keyboard cursor: a step moves it and draws its outline over the cell.
     const KeyCursor& cursor() const { return cursor_; }
@@ -93,6 +97,7 @@ private:
     int boxIndexAt(int position) const;
     void reportPress(int position, Qt::MouseButton button);
     void reportRelease(int position, Qt::MouseButton button);
+    void frameChanged();
 
     Puzzle& puzzle_;
     const ImageSet& images_;
@@ -102,6 +107,9 @@ private:
     int smile_ = -1;
     std::vector<Element> spareElements_; // the replaced board's list, kept for its storage
     KeyCursor cursor_;
+    // The window manager's frame, heard from as it tells it.
+    WindowFrame frame_;
+    bool placeAgain_ = false;
 };
 
 } // namespace fusefield

@@ -146,21 +146,35 @@ bool windowManagerRuns() {
            x.property(check.first(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) == check;
 }
 
-// Whether the rectangle lies in the middle of the screen, as near as whole pixels allow.
+// The part of the screen that windows are placed in: all of it, unless a window manager keeps
+// some for its own bars.
+QRect workArea() {
+    const XServer& x = XServer::instance();
+    const QList<quint32> area = x.property(x.root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    if (windowManagerRuns() && area.size() >= 4)
+        return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                static_cast<int>(area[3])};
+    return {QPoint(), x.screenSize()};
+}
+
+// Whether the rectangle lies in the middle of the work area, as near as whole pixels allow.
 bool centredOnScreen(const Geometry& g) {
-    const QSize screen = XServer::instance().screenSize();
-    return qAbs(2 * g.x + g.width - screen.width()) <= 1 &&
-           qAbs(2 * g.y + g.height - screen.height()) <= 1;
+    const QRect area = workArea();
+    return qAbs(2 * (g.x - area.x()) + g.width - area.width()) <= 1 &&
+           qAbs(2 * (g.y - area.y()) + g.height - area.height()) <= 1;
 }
 
 QString describe(const Geometry& g) {
-    return QStringLiteral("%1x%2 at %3,%4 on %5x%6")
+    const QRect area = workArea();
+    return QStringLiteral("%1x%2 at %3,%4 in %5x%6 at %7,%8")
         .arg(g.width)
         .arg(g.height)
         .arg(g.x)
         .arg(g.y)
-        .arg(XServer::instance().screenSize().width())
-        .arg(XServer::instance().screenSize().height());
+        .arg(area.width())
+        .arg(area.height())
+        .arg(area.x())
+        .arg(area.y());
 }
 
 // Asks the window to close, as a window frame's close button does.
@@ -515,10 +529,11 @@ void EndToEnd::newGameRecentresAMovedWindow() {
     QVERIFY(game.mainWindow() != 0);
     const Geometry centred = game.geometry();
     // The window manager puts the frame's corner or the client area's at the point, as the
-    // window's gravity tells it; without one, the window is the client area.
+    // window's gravity tells it, give or take its border; without one, the window is the client
+    // area.
     xdotool({QStringLiteral("windowmove"), QString::number(game.mainWindow()), QStringLiteral("10"),
              QStringLiteral("20")});
-    const auto at = [](const Geometry& g) { return g.x == 10 && g.y == 20; };
+    const auto at = [](const Geometry& g) { return qAbs(g.x - 10) <= 1 && qAbs(g.y - 20) <= 1; };
     QTRY_VERIFY_WITH_TIMEOUT(at(game.geometry()) || at(game.frame()), 5000);
     // Flag a cell so that the new board is seen to start clean.
     game.clickAt(game.cellCentre(2, 2, 5), 3);
@@ -529,8 +544,11 @@ void EndToEnd::newGameRecentresAMovedWindow() {
         game.clickAt(game.client(layout::faceRect(8).topLeft() + QPoint(12, 12), 5), 1);
     else
         game.keys(by);
-    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().x, centred.x, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().y, centred.y, 5000);
+    // Back in the middle, where a window manager's own rounding of the half pixel may have
+    // put it a pixel off the program's.
+    QTRY_VERIFY2_WITH_TIMEOUT(qAbs(game.geometry().x - centred.x) <= 1 &&
+                                  qAbs(game.geometry().y - centred.y) <= 1,
+                              qPrintable(describe(game.geometry())), 5000);
     QVERIFY2(centredOnScreen(game.frame()), qPrintable(describe(game.frame())));
     QThread::msleep(200);
     // Only the raised flag has a white corner; a new board's cells are all flat.

@@ -1,0 +1,230 @@
+// The main window's frame on X11: asked of the window manager that runs now without waiting for
+// its answer, or measured from the windows it put around the client.
+#include "board_window/window_frame.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWidget>
+
+#include <xcb/xcb.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace fusefield {
+
+namespace {
+
+struct FreeReply {
+    void operator()(void* reply) const { std::free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// The application's X connection, or null on any other window system. (The offscreen platform
+// answers to the X11 interface too, but its windows are on no X server.)
+xcb_connection_t* x11Connection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
+    return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+// A property's 32-bit values. The window may be gone: the error is taken here rather than left
+// to the toolkit, which would report it as a fault.
+std::optional<std::vector<std::uint32_t>> property(xcb_connection_t* connection,
+                                                   xcb_window_t window, xcb_atom_t name,
+                                                   xcb_atom_t type, std::uint32_t length) {
+    xcb_generic_error_t* error = nullptr;
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, name, type, 0, length), &error));
+    std::free(error);
+    if (reply == nullptr || reply->format != 32)
+        return std::nullopt;
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+    return std::vector<std::uint32_t>(values,
+                                      values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+// The frame measured from the outermost window around the client below the root: what any
+// reparenting window manager draws, told or not. A window manager that has gone hands its
+// windows back to the root, frameless.
+QMargins measuredFrame(xcb_connection_t* connection, xcb_window_t client) {
+    xcb_window_t outer = client;
+    xcb_window_t root = XCB_WINDOW_NONE;
+    for (;;) {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection, xcb_query_tree(connection, outer), nullptr));
+        if (tree == nullptr)
+            return {};
+        root = tree->root;
+        if (tree->parent == root || tree->parent == XCB_WINDOW_NONE)
+            break;
+        outer = tree->parent;
+    }
+    if (outer == client)
+        return {};
+    const Reply<xcb_get_geometry_reply_t> frame(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, outer), nullptr));
+    const Reply<xcb_get_geometry_reply_t> inner(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, client), nullptr));
+    const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, client, root, 0, 0), nullptr));
+    if (frame == nullptr || inner == nullptr || at == nullptr)
+        return {};
+    const int border = 2 * frame->border_width;
+    return {at->dst_x - frame->x, at->dst_y - frame->y,
+            frame->x + frame->width + border - (at->dst_x + inner->width),
+            frame->y + frame->height + border - (at->dst_y + inner->height)};
+}
+
+// WM_NORMAL_HINTS: 18 values, the flags first and the window's gravity last.
+constexpr std::uint32_t normalHintsLength = 18;
+constexpr std::uint32_t gravityGiven = 1U << 9;
+
+} // namespace
+
+QPoint placedFrameTopLeft(QSize outer, QRect area) {
+    const auto start = [](int size, int from, int room) {
+        return size <= room ? from + (room - size) / 2 : from;
+    };
+    return {start(outer.width(), area.left(), area.width()),
+            start(outer.height(), area.top(), area.height())};
+}
+
+WindowFrame::WindowFrame(QWidget& window, std::function<void()> frameChanged)
+    : window_(window), frameChanged_(std::move(frameChanged)), connection_(x11Connection()) {
+    if (connection_ == nullptr)
+        return;
+    root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    check_ = internAtom(connection_, "_NET_SUPPORTING_WM_CHECK");
+    extents_ = internAtom(connection_, "_NET_FRAME_EXTENTS");
+}
+
+void WindowFrame::ask() {
+    if (connection_ == nullptr || client_ != 0)
+        return;
+    client_ = static_cast<xcb_window_t>(window_.winId());
+    QCoreApplication::instance()->installNativeEventFilter(this);
+    const xcb_atom_t request = internAtom(connection_, "_NET_REQUEST_FRAME_EXTENTS");
+    const auto supported = property(connection_, root_, internAtom(connection_, "_NET_SUPPORTED"),
+                                    XCB_ATOM_ATOM, 4096);
+    if (!windowManagerRuns() || !supported ||
+        std::find(supported->begin(), supported->end(), request) == supported->end())
+        return;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = client_;
+    message.type = request;
+    xcb_send_event(connection_, 0, root_,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection_);
+}
+
+void WindowFrame::showPlaced(bool fitsAcross, bool fitsDown, const std::function<void()>& show) {
+    ask();
+    if (connection_ == nullptr || !windowManagerRuns()) {
+        show();
+        return;
+    }
+    // The toolkit writes the size hints and maps the window in one go, with a gravity that
+    // keeps the client area where it is put. The server is held until the hints say otherwise,
+    // so that the window manager, which reads them as it takes the window on, sees only ours.
+    xcb_grab_server(connection_);
+    show();
+    setGravity(fitsAcross ? (fitsDown ? XCB_GRAVITY_CENTER : XCB_GRAVITY_NORTH)
+                          : (fitsDown ? XCB_GRAVITY_WEST : XCB_GRAVITY_NORTH_WEST));
+    xcb_ungrab_server(connection_);
+    xcb_flush(connection_);
+}
+
+WindowFrame::~WindowFrame() {
+    if (client_ != 0 && QCoreApplication::instance() != nullptr)
+        QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+// The check window that the window manager names on the root exists and names itself. One that
+// has died leaves the root's properties behind, but its windows go with it.
+bool WindowFrame::windowManagerRuns() const {
+    const auto named = property(connection_, root_, check_, XCB_ATOM_WINDOW, 1);
+    if (!named || named->size() != 1)
+        return false;
+    const auto itself = property(connection_, named->front(), check_, XCB_ATOM_WINDOW, 1);
+    return itself && *itself == *named;
+}
+
+QMargins WindowFrame::frame() const {
+    if (connection_ == nullptr || client_ == 0)
+        return {};
+    QMargins frame;
+    const auto extents = windowManagerRuns()
+                             ? property(connection_, client_, extents_, XCB_ATOM_CARDINAL, 4)
+                             : std::nullopt;
+    if (extents && extents->size() == 4) {
+        // Left, right, top, bottom.
+        const auto side = [&extents](std::size_t i) { return static_cast<int>((*extents)[i]); };
+        frame = QMargins(side(0), side(2), side(1), side(3));
+    } else {
+        frame = measuredFrame(connection_, client_);
+    }
+    // The window manager counts device pixels.
+    const int scale = std::max(1, qRound(window_.devicePixelRatio()));
+    return {frame.left() / scale, frame.top() / scale, frame.right() / scale,
+            frame.bottom() / scale};
+}
+
+void WindowFrame::keepClientPlaced() {
+    if (client_ != 0)
+        setGravity(XCB_GRAVITY_STATIC);
+}
+
+void WindowFrame::setGravity(std::uint32_t gravity) {
+    std::array<std::uint32_t, normalHintsLength> hints{};
+    if (const auto given = property(connection_, client_, XCB_ATOM_WM_NORMAL_HINTS,
+                                    XCB_ATOM_WM_SIZE_HINTS, normalHintsLength))
+        std::copy_n(given->begin(), std::min(given->size(), hints.size()), hints.begin());
+    hints.front() |= gravityGiven;
+    hints.back() = gravity;
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, client_, XCB_ATOM_WM_NORMAL_HINTS,
+                        XCB_ATOM_WM_SIZE_HINTS, 32, normalHintsLength, hints.data());
+    xcb_flush(connection_);
+}
+
+std::optional<QPoint> WindowFrame::clientPosition() const {
+    if (client_ == 0)
+        return std::nullopt;
+    const Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+        connection_, xcb_translate_coordinates(connection_, client_, root_, 0, 0), nullptr));
+    if (at == nullptr)
+        return std::nullopt;
+    const int scale = std::max(1, qRound(window_.devicePixelRatio()));
+    return QPoint(at->dst_x / scale, at->dst_y / scale);
+}
+
+bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+    if (eventType != "xcb_generic_event_t")
+        return false;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+        if (change->window == client_ && change->atom == extents_)
+            frameChanged_();
+    }
+    return false; // the toolkit sees every event too
+}
+
+} // namespace fusefield

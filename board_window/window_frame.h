@@ -1,0 +1,74 @@
+// Where a main window's frame goes on its screen, and what the window manager says about it.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+class QWidget;
+struct xcb_connection_t;
+
+namespace fusefield {
+
+// Where a window with this frame-inclusive size goes in the area: centred on each axis where it
+// fits, and where it does not, against the area's left or top edge, so that its title bar and
+// menu bar stay within reach.
+QPoint placedFrameTopLeft(QSize outer, QRect area);
+
+// The frame that the window manager running now draws around a top-level window, as far as it
+// is known without waiting for it. On X11 the window manager is asked early for the frame it
+// will draw, and its answer is read when the window is placed; a frame told later, once the
+// window is on screen, is heard through the window's properties and reported by frameChanged.
+// Elsewhere there is no frame to know.
+class WindowFrame : public QAbstractNativeEventFilter {
+public:
+    WindowFrame(QWidget& window, std::function<void()> frameChanged);
+    ~WindowFrame() override;
+    WindowFrame(const WindowFrame&) = delete;
+    WindowFrame& operator=(const WindowFrame&) = delete;
+
+    // Asks the window manager for the frame it will draw, and returns at once: the answer has
+    // the rest of the start-up to arrive in. This makes the window's native handle; its size
+    // limits should be set by then, since whether it can be resized changes the frame.
+    void ask();
+
+    // Shows the window for the first time while its frame is not known yet. The window manager
+    // is told, by the window's gravity, to put the centre of the frame where the client area's
+    // centre is asked to be (on an axis that does not fit, the frame's top or left edge where
+    // the client area's is), so that one which keeps to that places the frame right at once.
+    void showPlaced(bool fitsAcross, bool fitsDown, const std::function<void()>& show);
+
+    // The frame in the window's own pixels: none when no window manager frames the window, and
+    // none from one that has gone, whose leftover properties are not trusted.
+    QMargins frame() const;
+
+    // After showPlaced, has the window manager keep the client area where it is put again, as
+    // the toolkit's own placements expect.
+    void keepClientPlaced();
+
+    // Where the client area's top-left corner is on the screen now, as the window system has it,
+    // in the window's own pixels; nothing where that is not known.
+    std::optional<QPoint> clientPosition() const;
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    bool windowManagerRuns() const;
+    void setGravity(std::uint32_t gravity);
+
+    QWidget& window_;
+    std::function<void()> frameChanged_;
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t client_ = 0;
+    std::uint32_t root_ = 0;
+    std::uint32_t check_ = 0;   // _NET_SUPPORTING_WM_CHECK
+    std::uint32_t extents_ = 0; // _NET_FRAME_EXTENTS
+};
+
+} // namespace fusefield
