@@ -1,5 +1,6 @@
 // The entry of the game: one application, one main window.
 #include "app/program.h"
+#include "app/window_system.h"
 
 #include <QApplication>
 
@@ -65,15 +66,20 @@ int main(int argc, char* argv[]) {
     // Whole-number scale factors keep every picture pixel a clean square block.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
+    fusefield::avoidSharedMemoryPaints();
     watch.toolkit = qInstallMessageHandler(watchForNoDisplay);
     QApplication app(argc, argv);
     stopWatchingForNoDisplay();
+    if (!fusefield::screenCanShowColours())
+        return 1;
     QApplication::setApplicationName(QStringLiteral("Fusefield"));
     QApplication::setApplicationVersion(QStringLiteral(FUSEFIELD_VERSION));
     // Lets the task bar find the menu entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(FUSEFIELD_APP_ID));
     fusefield::Program program;
     QApplication::setWindowIcon(program.images.programIcon());
+    fusefield::EndWhenDestroyed endWhenDestroyed(program.form1);
+    app.installNativeEventFilter(&endWhenDestroyed);
     program.start();
     return QApplication::exec();
 }

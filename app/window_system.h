@@ -1,0 +1,30 @@
+// What the executable does about the window system around it: a toolkit path that breaks under
+// a storm of input, a main window destroyed by another client, a screen it cannot draw on.
+#pragma once
+
+#include <QAbstractNativeEventFilter>
+
+class QWidget;
+
+namespace fusefield {
+
+// Before the application is made: keeps the toolkit's pictures off shared memory on X.
+void avoidSharedMemoryPaints();
+
+// After the application is made: whether the screen can show the game's colours. If it
+// cannot, one line on stderr says why.
+bool screenCanShowColours();
+
+// Ends the event loop with status 0 when another client destroys the main window (xdotool
+// windowclose, XDestroyWindow): the game cannot be seen or played any more, and nothing is
+// kept that could be saved.
+class EndWhenDestroyed : public QAbstractNativeEventFilter {
+public:
+    explicit EndWhenDestroyed(const QWidget& window) : window_(window) {}
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
+
+private:
+    const QWidget& window_;
+};
+
+} // namespace fusefield

@@ -1,0 +1,121 @@
+// A private X server for one test, a connection to it, and the game run on it: enough to find
+// the game's windows, play real key events into them (XTEST) and read their pixels back.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace fusefield::testing {
+
+// An Xvfb of its own on a display it picks itself, ended with the test.
+class PrivateXServer {
+public:
+    // screen: Xvfb's -screen argument, such as "1280x1024x24".
+    explicit PrivateXServer(const QString& screen);
+    ~PrivateXServer();
+    PrivateXServer(const PrivateXServer&) = delete;
+    PrivateXServer& operator=(const PrivateXServer&) = delete;
+
+    // ":N", or empty when the server did not start.
+    QString display() const { return display_; }
+
+private:
+    QProcess server_;
+    QString display_;
+};
+
+// This test's own connection, for finding windows, sending input and reading pixels.
+class XClient {
+public:
+    explicit XClient(const QString& display);
+    ~XClient();
+    XClient(const XClient&) = delete;
+    XClient& operator=(const XClient&) = delete;
+
+    bool connected() const { return xcb_connection_has_error(connection_) == 0; }
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const { return screen_->root; }
+    QSize screenSize() const { return {screen_->width_in_pixels, screen_->height_in_pixels}; }
+
+    // The viewable top-level windows titled exactly so.
+    std::vector<xcb_window_t> windows(const QString& title) const;
+    // The first of them, waiting up to timeoutMs; 0 when none came.
+    xcb_window_t waitForWindow(const QString& title, int timeoutMs) const;
+    QRect geometry(xcb_window_t window) const;
+
+    // Real input, as a keyboard and a pointer produce it. Nothing is waited for: the requests
+    // queue up until flush().
+    void key(uint32_t keysym, bool press);
+    // A chord such as Ctrl+B: the modifiers pressed in order, the key tapped, then released.
+    void chord(const std::vector<uint32_t>& modifiers, uint32_t keysym);
+    void tap(uint32_t keysym) { chord({}, keysym); }
+    void typeDigits(int value);
+    void movePointer(QPoint at);
+    void focus(xcb_window_t window);
+    void flush() { xcb_flush(connection_); }
+    // Waits until the server has dealt with everything sent so far.
+    void sync() const;
+    int eventsSent() const { return eventsSent_; }
+
+    // The window's pixels as the screen shows them, read back through the visual's colour
+    // masks, so that a 16- or 30-bit screen gives the same colours as a 24-bit one, each
+    // channel as near as its bits allow.
+    QImage grab(xcb_window_t window) const;
+
+private:
+    void fakeInput(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0);
+    uint8_t keycode(uint32_t keysym) const;
+
+    xcb_connection_t* connection_;
+    const xcb_screen_t* screen_ = nullptr;
+    std::vector<uint32_t> keysyms_; // the keyboard mapping, keysymsPerCode to a code
+    int keysymsPerCode_ = 0;
+    int firstCode_ = 0;
+    int eventsSent_ = 0;
+};
+
+// The built game on a given display, its output collected.
+class GameProcess {
+public:
+    explicit GameProcess(const QString& display, const QProcessEnvironment& extra = {});
+    ~GameProcess();
+    GameProcess(const GameProcess&) = delete;
+    GameProcess& operator=(const GameProcess&) = delete;
+
+    bool running();
+    // Waits up to timeoutMs for the game to end; its exit status, or none if it runs on or
+    // crashed.
+    std::optional<int> waitForExit(int timeoutMs);
+    // What the game wrote to its standard error and output so far.
+    QString output();
+    qint64 pid() const { return process_.processId(); }
+
+private:
+    QTemporaryDir runtime_;
+    QProcess process_;
+    QString output_;
+};
+
+namespace keys {
+inline constexpr uint32_t control = 0xffe3; // Control_L
+inline constexpr uint32_t shift = 0xffe1;   // Shift_L
+inline constexpr uint32_t tab = 0xff09;
+inline constexpr uint32_t space = 0x20;
+inline constexpr uint32_t right = 0xff53;
+// Lower-case letters and digits are their own keysyms.
+constexpr uint32_t letter(char c) {
+    return static_cast<uint32_t>(c - 'A' + 'a');
+}
+} // namespace keys
+
+} // namespace fusefield::testing
