@@ -29,6 +29,8 @@ set(uses_tests/support ${everything})
 set(uses_tests/soak ${everything})
 set(uses_tests/e2e ${everything})
 set(uses_tests/a11y ${everything})
+# The game is reached as a process; where to look comes from the layout and the level table.
+set(uses_tests/window_system board_window/layout.h puzzle)
 # The installed icons are compared with the built-in ones.
 set(uses_tests/install images)
 set(uses_tests/fuzz puzzle)
