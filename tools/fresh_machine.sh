@@ -314,7 +314,8 @@ local_after=$(find "$full/usr/local" | sort)
 [ "$local_before" = "$local_after" ] ||
     fail "the removal left /usr/local otherwise than it was: $(diff <(echo "$local_before") \
         <(echo "$local_after") | sed "s|$full||")"
-say "the README's Install section works as '$user' and leaves /usr/local as it was"
+say "the README's Install section works as '$user' and leaves /usr/local as it was;" \
+    "build/default takes $(du -s --block-size=1M "$full$home/fusefield/build/default" | cut -f 1) MB"
 
 mount_root "$game"
 show_window "$game" "$first_window_seconds" "the run command alone on a fresh root"
