@@ -17,6 +17,16 @@ keep=("$prefix" "$prefix/games" "$prefix/share" "$prefix/share/man" "$prefix/bin
       "$prefix/include" "$prefix/libexec" "$prefix/sbin" "$prefix/man" "$prefix/src"
       "$prefix/etc")
 
+# The index of the desktop entries' types that update-desktop-database writes beside them (a
+# package's install runs it on every applications folder); once no entry is left it indexes
+# nothing and goes with the folder.
+applications=$prefix/share/applications
+drop_stale_index() {
+    [ "$(ls -A -- "$applications" 2>/dev/null)" = mimeinfo.cache ] &&
+        rm -f -- "$applications/mimeinfo.cache"
+    return 0
+}
+
 removed=0
 while IFS= read -r file || [ -n "$file" ]; do # the last line has no newline
     [ -n "$file" ] || continue
@@ -25,6 +35,7 @@ while IFS= read -r file || [ -n "$file" ]; do # the last line has no newline
         removed=$((removed + 1))
     fi
     folder=$(dirname -- "$file")
+    [ "$folder" != "$applications" ] || drop_stale_index
     # Up from the file's folder while it lies below the prefix, is empty and is not kept.
     while [[ $folder == "$prefix"/* ]] && [[ ! " ${keep[*]} " == *" $folder "* ]] &&
         rmdir -- "$folder" 2>/dev/null; do

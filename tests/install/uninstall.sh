@@ -23,6 +23,8 @@ cp -a "$stage/." "$prefix/"
 printf '%s' "$(cd "$stage" && find . \( -type f -o -type l \) | sed "s|^\.|$prefix|")" \
     >"$work/manifest.txt"
 grep -qx "$prefix/games/fusefield" "$work/manifest.txt" || fail "the install holds no games/fusefield"
+# A package's install meanwhile indexed the desktop entries in the applications folder.
+echo "[MIME Cache]" >"$prefix/share/applications/mimeinfo.cache"
 
 bash "$uninstall" "$work/manifest.txt" || fail "the uninstall failed"
 
