@@ -5,6 +5,7 @@ that); the first argument is the game's binary.
 """
 
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -20,6 +21,15 @@ warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 BINARY = None
 ACROSS, DOWN = 8, 5  # the Beginner board every run starts with
+
+
+def how_to_text():
+    """The How to Play text from the tests' one copy of the program's messages."""
+    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
+                          "messages.h")
+    with open(header, encoding="utf-8") as source:
+        declaration = source.read().split("howToText = QStringLiteral(", 1)[1].split(");", 1)[0]
+    return "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', declaration))
 
 
 def wait_for(what, timeout=10.0):
@@ -310,9 +320,10 @@ class ReadAndPlayByKeys(unittest.TestCase):
         game.keys("Return")
         box = wait_for(lambda: find(game.app, pyatspi.ROLE_ALERT, "Fusefield"))
         self.assertIsNotNone(box, "How to Play was never announced")
-        text = find(box, pyatspi.ROLE_LABEL, lambda name: name.startswith("Unlike normal"))
+        expected = how_to_text()
+        self.assertGreater(len(expected), 100, "the How to Play text was not found")
+        text = find(box, pyatspi.ROLE_LABEL, lambda name: name == expected)
         self.assertIsNotNone(text, "How to Play has no text to read")
-        self.assertIn("try to get good at the Master level!", text.name)
 
 
 if __name__ == "__main__":

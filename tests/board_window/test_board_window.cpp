@@ -572,13 +572,15 @@ void TestBoardWindow::rendersPictures() {
     ScriptedProgram game;
     QVERIFY(game.start());
     const ImageSet& images = game.form1().images();
-    QVERIFY(
-        firstMismatch(game.view().grab().toImage(), {63, 15}, images.initialFaceImage()).isEmpty());
+    const QRect initialFace = game.faceRect();
+    QVERIFY(firstMismatch(game.view().grab().toImage(), initialFace.topLeft(),
+                          images.initialFaceImage())
+                .isEmpty());
 
     game.click(12, Qt::RightButton);
     game.click(13, Qt::LeftButton);
     const QImage shot = game.view().grab().toImage();
-    QCOMPARE(shot.size(), QSize(152, 147));
+    QCOMPARE(shot.size(), layout::clientSize(8, 5));
     const Puzzle& puzzle = game.puzzle();
 
     for (int cell = 1; cell <= 40; ++cell) {
@@ -589,18 +591,31 @@ void TestBoardWindow::rendersPictures() {
         const QString at = firstMismatch(shot, game.boxRect(cell).topLeft(), images.image(picture));
         QVERIFY2(at.isEmpty(), qPrintable(QStringLiteral("cell %1 at %2").arg(cell).arg(at)));
     }
-    QVERIFY(firstMismatch(shot, {63, 15}, images.image(101)).isEmpty());
+    QVERIFY(firstMismatch(shot, game.faceRect().topLeft(), images.image(101)).isEmpty());
     // Where the 26-pixel face stood and the 25-pixel one does not, the top band shows again.
     const QImage band = images.image(503);
-    for (int i = 0; i < 26; ++i) {
-        QCOMPARE(shot.pixel(88, 15 + i) | 0xff000000u, band.pixel(0, 15 + i) | 0xff000000u);
-        QCOMPARE(shot.pixel(63 + i, 40) | 0xff000000u, band.pixel(0, 40) | 0xff000000u);
+    const int right = initialFace.right();
+    const int bottom = initialFace.bottom();
+    for (int i = 0; i < initialFace.width(); ++i) {
+        const int y = initialFace.top() + i;
+        QCOMPARE(shot.pixel(right, y) | 0xff000000u, band.pixel(0, y) | 0xff000000u);
+        QCOMPARE(shot.pixel(initialFace.left() + i, bottom) | 0xff000000u,
+                 band.pixel(0, bottom) | 0xff000000u);
     }
-    QVERIFY(firstMismatch(shot, {0, 0}, images.image(501)).isEmpty());
+    QVERIFY(firstMismatch(shot, game.rect(QStringLiteral("FrameL")).topLeft(), images.image(501))
+                .isEmpty());
     // The panel shows above its digits.
-    QVERIFY(firstMismatch(shot, {16, 15}, images.image(500).copy(0, 0, 41, 2)).isEmpty());
-    QVERIFY(firstMismatch(shot, {44, 17}, images.image(204)).isEmpty()); // 005 less the flag
-    QVERIFY(firstMismatch(shot, {95, 17}, images.image(200)).isEmpty());
+    const QRect panel = game.rect(QStringLiteral("FrameN"), 0);
+    const int aboveDigits = game.boxRect(game.form1().digitIndex(1)).top() - panel.top();
+    QVERIFY(firstMismatch(shot, panel.topLeft(),
+                          images.image(500).copy(0, 0, panel.width(), aboveDigits))
+                .isEmpty());
+    const Form1& form1 = game.form1();
+    // 005 less the flag, and no seconds yet.
+    QVERIFY(firstMismatch(shot, game.boxRect(form1.digitIndex(3)).topLeft(), images.image(204))
+                .isEmpty());
+    QVERIFY(firstMismatch(shot, game.boxRect(form1.digitIndex(4)).topLeft(), images.image(200))
+                .isEmpty());
 }
 
 // On a 5-column board the first seconds digit covers the third mine digit where they meet.
@@ -611,10 +626,14 @@ void TestBoardWindow::rendersLaterDigitInFront() {
     QCOMPARE(game.mineDigits(), ledDigits(7));
     const QImage shot = game.view().grab().toImage();
     const ImageSet& images = game.form1().images();
-    QVERIFY(firstMismatch(shot, {47, 17}, images.image(200)).isEmpty());
-    // The three columns of the mine digit left of the seconds digit stay visible.
-    const QImage uncovered = images.image(207).copy(0, 0, 3, 21);
-    QVERIFY(firstMismatch(shot, {44, 17}, uncovered).isEmpty());
+    const QRect third = game.boxRect(game.form1().digitIndex(3));
+    const QRect fourth = game.boxRect(game.form1().digitIndex(4));
+    QVERIFY(third.intersects(fourth));
+    QVERIFY(firstMismatch(shot, fourth.topLeft(), images.image(200)).isEmpty());
+    // The columns of the mine digit left of the seconds digit stay visible.
+    const QImage uncovered =
+        images.image(207).copy(0, 0, fourth.left() - third.left(), third.height());
+    QVERIFY(firstMismatch(shot, third.topLeft(), uncovered).isEmpty());
 }
 
 QTEST_MAIN(TestBoardWindow)

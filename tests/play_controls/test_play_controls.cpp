@@ -361,7 +361,7 @@ void PlayControlsTest::digitsCatchClicksOnTheFace_data() {
     QTest::newRow("7 columns, face beside the digit")
         << 7 << QPoint(seven.left() - 1, seven.top() + 3) << 0;
     QTest::newRow("7 columns, face above the digit")
-        << 7 << QPoint(seven.left() + 1, seven.top() - 1) << 0;
+        << 7 << QPoint((seven & faceRect(7)).left(), seven.top() - 1) << 0;
     const QRect third = digitRect(3, 5);
     const QRect overlap = third & digitRect(4, 5);
     QTest::newRow("5 columns, third mine digit")
