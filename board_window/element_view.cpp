@@ -47,7 +47,6 @@ std::vector<Element> ElementView::setElements(std::vector<Element> elements) {
     outline_ = QRect();
     setFixedSize(fixedSize_);
     update();
-    elements.clear();
     return elements;
 }
 

@@ -25,6 +25,19 @@ struct Element {
     bool stretch = false; // stretched elements keep their size; the others take their picture's
 };
 
+// Gives every field of e a new value, in place: cheaper than assigning e a new Element, which
+// a board of a thousand elements notices. A new field of Element is set here too.
+inline void setElement(Element& e, ElementKind kind, const QString& name, int index, QRect rect,
+                       int pictureId, bool visible, bool stretch) {
+    e.kind = kind;
+    e.name = name;
+    e.index = index;
+    e.rect = rect;
+    e.pictureId = pictureId;
+    e.visible = visible;
+    e.stretch = stretch;
+}
+
 // The face a newly built window starts with; not an ID of the image set.
 inline constexpr int initialFacePicture = 0;
 
@@ -35,7 +48,7 @@ public:
     explicit ElementView(const ImageSet& images, QWidget* parent = nullptr);
 
     // Replaces every element, in drawing order (later elements lie in front), and repaints once.
-    // Hands back the list it replaced, emptied, so that the next list can be built in its
+    // Hands back the list it replaced, so that the next list can be written over it, in its
     // storage.
     std::vector<Element> setElements(std::vector<Element> elements);
     const std::vector<Element>& elements() const { return elements_; }

@@ -30,15 +30,6 @@ static_assert(pictureSize::face == QSize(layout::faceSide, layout::faceSide));
 static_assert(pictureSize::bandEnd == QSize(layout::wallWidth, layout::bandHeight));
 static_assert(pictureSize::corner == QSize(layout::wallWidth, layout::bottomHeight));
 
-namespace {
-
-// The names are literals, so that no new game allocates them again.
-Element frame(QString name, int index, QRect rect, int pictureId, bool stretch) {
-    return Element{ElementKind::Frame, std::move(name), index, rect, pictureId, true, stretch};
-}
-
-} // namespace
-
 Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
     : QMainWindow(parent), puzzle_(puzzle), images_(images), view_(new ElementView(images_, this)),
       second_(this), frame_(*this, [this] { frameChanged(); }) {
@@ -91,42 +82,43 @@ void Form1::imageload() {
     const int d = puzzle_.module().down;
     const int n = a * d;
 
-    // Built in the storage of the board before, which a new game of the same size fills again.
+    // The ten frame pieces, the template Box(0), the face, the cells and the six LED digits,
+    // written over the elements of the board before: a new game of the same size keeps the
+    // storage and the elements, and only their fields change.
     std::vector<Element> list = std::move(spareElements_);
-    list.clear();
-    list.reserve(static_cast<std::size_t>(n) + 20);
+    list.resize(static_cast<std::size_t>(n) + 18);
+    int next = 0;
+    const auto put = [&list, &next](ElementKind kind, const QString& name, int index, QRect rect,
+                                    int pictureId, bool visible, bool stretch) {
+        setElement(list[static_cast<std::size_t>(next)], kind, name, index, rect, pictureId,
+                   visible, stretch);
+        return next++;
+    };
     const layout::Frame pieces = layout::frame(a, d);
-    list.push_back(frame(QStringLiteral("FrameL"), -1, pieces.bandLeft, picture::bandLeft, false));
-    list.push_back(frame(QStringLiteral("FrameM"), -1, pieces.band, picture::band, true));
-    list.push_back(
-        frame(QStringLiteral("FrameR"), -1, pieces.bandRight, picture::bandRight, false));
-    list.push_back(frame(QStringLiteral("FrameW"), 0, pieces.wallLeft, picture::wall, true));
-    list.push_back(frame(QStringLiteral("FrameW"), 1, pieces.wallRight, picture::wall, true));
-    list.push_back(
-        frame(QStringLiteral("FrameCL"), -1, pieces.cornerLeft, picture::cornerLeft, false));
-    list.push_back(frame(QStringLiteral("FrameB"), -1, pieces.bottom, picture::bottom, true));
-    list.push_back(
-        frame(QStringLiteral("FrameCR"), -1, pieces.cornerRight, picture::cornerRight, false));
+    const auto framePiece = [&put](const QString& name, int index, QRect rect, int pictureId,
+                                   bool stretch) {
+        put(ElementKind::Frame, name, index, rect, pictureId, true, stretch);
+    };
+    framePiece(QStringLiteral("FrameL"), -1, pieces.bandLeft, picture::bandLeft, false);
+    framePiece(QStringLiteral("FrameM"), -1, pieces.band, picture::band, true);
+    framePiece(QStringLiteral("FrameR"), -1, pieces.bandRight, picture::bandRight, false);
+    framePiece(QStringLiteral("FrameW"), 0, pieces.wallLeft, picture::wall, true);
+    framePiece(QStringLiteral("FrameW"), 1, pieces.wallRight, picture::wall, true);
+    framePiece(QStringLiteral("FrameCL"), -1, pieces.cornerLeft, picture::cornerLeft, false);
+    framePiece(QStringLiteral("FrameB"), -1, pieces.bottom, picture::bottom, true);
+    framePiece(QStringLiteral("FrameCR"), -1, pieces.cornerRight, picture::cornerRight, false);
     // The panels lie in front of the top band.
-    list.push_back(
-        frame(QStringLiteral("FrameN"), 0, layout::panelRect(0, a), picture::panel, false));
-    list.push_back(
-        frame(QStringLiteral("FrameN"), 1, layout::panelRect(1, a), picture::panel, false));
+    framePiece(QStringLiteral("FrameN"), 0, layout::panelRect(0, a), picture::panel, false);
+    framePiece(QStringLiteral("FrameN"), 1, layout::panelRect(1, a), picture::panel, false);
 
+    const QString box = QStringLiteral("Box");
     boxes_.assign(static_cast<std::size_t>(n) + 7, -1);
-    boxes_[0] = static_cast<int>(list.size());
-    list.push_back(Element{ElementKind::Box,
-                           QStringLiteral("Box"),
-                           0,
-                           {0, 0, layout::cellSide, layout::cellSide},
-                           -1,
-                           false,
-                           false});
+    boxes_[0] =
+        put(ElementKind::Box, box, 0, {0, 0, layout::cellSide, layout::cellSide}, -1, false, false);
 
     // The face is centred on its initial 26-pixel width, in front of the frame.
-    smile_ = static_cast<int>(list.size());
-    list.push_back(Element{ElementKind::Smile, QStringLiteral("Smile"), -1, layout::faceRect(a),
-                           initialFacePicture, true, false});
+    smile_ = put(ElementKind::Smile, QStringLiteral("Smile"), -1, layout::faceRect(a),
+                 initialFacePicture, true, false);
 
     // Cells column by column, each in front of everything created before it, showing its
     // number on a board without flags, highlights or marks.
@@ -134,17 +126,17 @@ void Form1::imageload() {
     for (int x = 0; x < a; ++x) {
         for (int y = 0; y < d; ++y) {
             const int i = cellIndex(x, y, a);
-            boxes_[static_cast<std::size_t>(i)] = static_cast<int>(list.size());
-            list.push_back(Element{ElementKind::Box, QStringLiteral("Box"), i,
-                                   layout::cellRect(x, y), puzzle_.cellPicture(i), true, false});
+            boxes_[static_cast<std::size_t>(i)] =
+                put(ElementKind::Box, box, i, layout::cellRect(x, y), puzzle_.cellPicture(i), true,
+                    false);
         }
     }
     // The LED digits come last, so on narrow boards they lie over the face and the panels.
     for (int j = 1; j <= 6; ++j) {
-        boxes_[static_cast<std::size_t>(n + j)] = static_cast<int>(list.size());
-        list.push_back(Element{ElementKind::Box, QStringLiteral("Box"), n + j,
-                               layout::digitRect(j, a), picture::digit0, true, false});
+        boxes_[static_cast<std::size_t>(n + j)] = put(
+            ElementKind::Box, box, n + j, layout::digitRect(j, a), picture::digit0, true, false);
     }
+    Q_ASSERT(static_cast<std::size_t>(next) == list.size());
 
     // Handing the window system the same icon again costs more than the rest of the layout.
     if (const QIcon icon = images_.windowIcon(); windowIcon().cacheKey() != icon.cacheKey())

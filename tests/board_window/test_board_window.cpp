@@ -62,6 +62,7 @@ private slots:
     void reportsBoxIndicesAndTheFace_data();
     void reportsBoxIndicesAndTheFace();
     void faceShrinksOnItsFirstChange();
+    void newBoardOverPlayedBoardsIsBuiltAfresh();
     void windowHasFixedSize();
 
     void ledPicturesOfValues_data();
@@ -402,6 +403,53 @@ void TestBoardWindow::faceShrinksOnItsFirstChange() {
     game.program.controls.mnuNew_Click();
     QCOMPARE(game.face(), initialFacePicture);
     QCOMPARE(game.faceRect(), initial);
+}
+
+// A new board is written over the elements of an earlier one; whatever the earlier board went
+// through, and whatever its size, the new one is laid out as a window's very first board.
+void TestBoardWindow::newBoardOverPlayedBoardsIsBuiltAfresh() {
+    ScriptedProgram game(firstBoard);
+    QVERIFY(game.start());
+    const auto play = [&game] {
+        game.click(game.cell(0, 0), Qt::RightButton);
+        game.click(game.cell(1, 0), Qt::LeftButton);
+        game.click(game.cell(0, 0), Qt::LeftButton);
+        game.click(game.cell(2, 0), Qt::RightButton);
+        game.program.controls.mnuShow_Click();
+        game.pressFace(Qt::LeftButton); // the face changes, and with it its size
+        game.tick(3);
+    };
+    play();
+    game.setCustom(37, 27, 999);
+    game.program.controls.mnuNew_Click();
+    QCOMPARE(game.cells(), 999);
+    play();
+    // Beginner again, twice: over the storage of the first board, played, then over that of
+    // the largest, played too.
+    for (int round = 0; round < 2; ++round) {
+        game.program.controls.mnuGame_Click(1);
+        ScriptedProgram fresh(firstBoard);
+        QVERIFY(fresh.start());
+        const std::vector<Element>& built = game.view().elements();
+        const std::vector<Element>& first = fresh.view().elements();
+        QCOMPARE(built.size(), first.size());
+        for (std::size_t p = 0; p < built.size(); ++p) {
+            const Element& e = built[p];
+            const Element& f = first[p];
+            const QString where =
+                QStringLiteral("round %1, %2/%3").arg(round).arg(e.name).arg(e.index);
+            QVERIFY2(e.kind == f.kind && e.name == f.name && e.index == f.index, qPrintable(where));
+            QVERIFY2(e.rect == f.rect && e.visible == f.visible && e.stretch == f.stretch,
+                     qPrintable(where));
+            // A cell shows its own plain number; the fake ones differ, as they read the slots
+            // the boards before left behind.
+            const bool cell = e.kind == ElementKind::Box && e.index >= 1 && e.index <= game.cells();
+            QVERIFY2(e.pictureId == (cell ? game.puzzle().cellPicture(e.index) : f.pictureId),
+                     qPrintable(where));
+        }
+        QCOMPARE(game.view().size(), fresh.view().size());
+        play();
+    }
 }
 
 void TestBoardWindow::windowHasFixedSize() {
