@@ -1,5 +1,6 @@
 // Tests of the Game and Help menus: the tree, the check marks, the shortcuts, every command and
 // how they meet the Custom Field dialog and the end of the program.
+#include "tests/support/ascii_board.h"
 #include "tests/support/messages.h"
 #include "tests/support/paint_recorder.h"
 #include "tests/support/scripted_program.h"
@@ -746,8 +747,8 @@ void MenusTest::faceOrNewGameWhileTheDialogIsShown() {
     } else {
         action(game, "mnuNew")->trigger();
     }
-    const qsizetype across = board.indexOf(u'\n') < 0 ? board.size() : board.indexOf(u'\n');
-    VERIFY_FRESH_GAME(game, int(across), int(board.count(u'\n')) + 1, int(board.count(u'*')));
+    const AsciiBoard drawn(board);
+    VERIFY_FRESH_GAME(game, drawn.across(), drawn.down(), drawn.count(u'*'));
     QCOMPARE(game.mines(), board);
     QVERIFY(dialog(game).isVisible());
     QCOMPARE(fieldTexts(game), texts);
