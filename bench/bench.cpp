@@ -1,6 +1,7 @@
 // The benchmark program: speed of a new game, a paint, a right release and a tick on every
 // level, the area each repaints, and start-up time and memory against a bare window.
 #include "app/program.h"
+#include "app/window_system.h"
 #include "board_window/form1.h"
 #include "images/image_set.h"
 #include "puzzle/levels.h"
@@ -465,16 +466,24 @@ void prepareApplication() {
 }
 
 int startupChild(int argc, char* argv[], const std::string& kind, long long spawnedAt) {
+    const bool game = kind == "game";
     prepareApplication();
+    if (game)
+        avoidSharedMemoryPaints();
     FirstFrame reporter(spawnedAt);
     reporter.mark("main");
     QApplication app(argc, argv);
     reporter.mark("app");
-    if (kind == "game") {
+    if (game) {
+        // What the game's main does, in its order.
+        if (!screenCanShowColours())
+            return 1;
         QApplication::setApplicationName(QStringLiteral("Fusefield"));
         Program program;
         reporter.mark("built");
         QApplication::setWindowIcon(program.images.programIcon());
+        EndWhenDestroyed endWhenDestroyed(program.form1);
+        app.installNativeEventFilter(&endWhenDestroyed);
         program.form1.view().installEventFilter(&reporter);
         reporter.reportPlacementOf(&program.form1);
         program.start();
@@ -762,6 +771,7 @@ bool measureStartup(int runs) {
 int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool measureBoards,
                  bool startup) {
     prepareApplication();
+    avoidSharedMemoryPaints(); // as the game does
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fusefield"));
 
