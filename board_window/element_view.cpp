@@ -99,8 +99,8 @@ void ElementView::paintEvent(QPaintEvent* event) {
         // Two rings along the inside of the rectangle, in whole window pixels: a dark one on
         // the edge and a light one within it, so that one of them stands out on every picture,
         // light or dark.
-        const int w = layout::cursorWidth;
-        const auto ring = [&painter, w](QRect r, const QColor& ink) {
+        constexpr int w = layout::cursorWidth;
+        const auto ring = [&painter](QRect r, const QColor& ink) {
             painter.fillRect(QRect(r.left(), r.top(), r.width(), w), ink);
             painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), ink);
             painter.fillRect(QRect(r.left(), r.top(), w, r.height()), ink);
