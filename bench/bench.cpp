@@ -222,10 +222,11 @@ QImage windowImage(Form1& form1) {
 // window's last repaint, so that it no longer works beside a measurement. Nothing to wait for
 // on other platforms.
 void syncWindowSystem() {
-    if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t* connection = x11->connection();
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    // The interface is there on every platform; only xcb has a connection behind it.
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection != nullptr)
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    }
 }
 
 // The state each timing of a new game or a paint starts from, the same for both: the one the
