@@ -268,8 +268,16 @@ say "running the README's test command in the fresh root as '$user': it installs
     "tests everything (about 8 min on two cores)"
 test_begun=$SECONDS
 in_root "$full" "" "$test_command"
-finish "$job" || fail "the README's test command failed in the fresh root (exit $?)"
-say "the README's test command passed in the fresh root in $((SECONDS - test_begun)) s"
+# A failed test command (the set-up's packages were there) does not stop the rest: the run
+# command and the Install section are proved all the same, and the end fails.
+test_status=0
+finish "$job" || test_status=$?
+if [ "$test_status" -ne 0 ]; then
+    say "the README's test command FAILED in the fresh root (exit $test_status) after" \
+        "$((SECONDS - test_begun)) s; going on with the rest"
+else
+    say "the README's test command passed in the fresh root in $((SECONDS - test_begun)) s"
+fi
 say "its build folders: $(cd "$full$home/fusefield/build" && du -s --block-size=1M -- * |
     awk '{ printf "%s%s %s MB", (NR > 1 ? ", " : ""), $2, $1; total += $1 }
          END { printf " (%s MB in all)", total }')"
@@ -330,4 +338,7 @@ done
 built=$(find "$game$home/fusefield/build/default" -type f -name fusefield_bench)
 [ -z "$built" ] || fail "the run command built the benchmark, not the game alone"
 
+[ "$test_status" -eq 0 ] ||
+    fail "the README's test command failed in the fresh root (exit $test_status); all else passed," \
+        "in $(elapsed)"
 say "passed in $(elapsed): both README commands work on a fresh Debian $release ($suite)"
