@@ -51,13 +51,30 @@ void watchForNoDisplay(QtMsgType type, const QMessageLogContext& context, const 
 }
 
 // Hands back what was held when the toolkit got past the missing connection after all (with
-// another platform of a list, say).
-void stopWatchingForNoDisplay() {
+// another platform of a list, say). When the list was the program's own choice, trying X first
+// is no news, and the complaints about the X platform that failed are left out.
+void stopWatchingForNoDisplay(bool ownList) {
     qInstallMessageHandler(watch.toolkit);
     for (const NoDisplayWatch::Held& message : watch.held)
-        watch.toolkit(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category),
-                      message.text);
+        if (!ownList || (qstrcmp(message.category, "qt.qpa.xcb") != 0 &&
+                         qstrcmp(message.category, "qt.qpa.plugin") != 0))
+            watch.toolkit(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category),
+                          message.text);
     watch = {};
+}
+
+// A Wayland client cannot place its own window: it opens where the compositor puts it. So
+// wherever an X server is named (XWayland on a Wayland desktop among them) the game asks the
+// toolkit for X first and for Wayland only when the X server cannot be reached. The toolkit's
+// own ways of choosing, QT_QPA_PLATFORM and -platform, still decide when they are given.
+bool choosePlatformOrder(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return false;
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    return true;
 }
 
 } // namespace
@@ -67,9 +84,13 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     fusefield::avoidSharedMemoryPaints();
+    const bool ownList = choosePlatformOrder(argc, argv);
     watch.toolkit = qInstallMessageHandler(watchForNoDisplay);
     QApplication app(argc, argv);
-    stopWatchingForNoDisplay();
+    // The choice was for the toolkit alone, not for anything the game might start.
+    if (ownList)
+        qunsetenv("QT_QPA_PLATFORM");
+    stopWatchingForNoDisplay(ownList);
     if (!fusefield::screenCanShowColours())
         return 1;
     QApplication::setApplicationName(QStringLiteral("Fusefield"));
