@@ -195,7 +195,7 @@ void Form1::centre() {
     const QSize outer = QRect(QPoint(), size()).marginsAdded(frame).size();
     // Placing the client area itself, the window manager keeps it where it is put and builds
     // the frame around it.
-    setGeometry(QRect(placedFrameTopLeft(outer, where->availableGeometry()) +
+    setGeometry(QRect(placedFrameTopLeft(outer, frame_.workArea(*where)) +
                           QPoint(frame.left(), frame.top()),
                       size()));
 }
@@ -206,7 +206,7 @@ void Form1::setVisible(bool visible) {
         QMainWindow::setVisible(visible);
         return;
     }
-    const QRect area = where->availableGeometry();
+    const QRect area = frame_.workArea(*where);
     frame_.showPlaced(width() <= area.width(), height() <= area.height(),
                       [this] { QMainWindow::setVisible(true); });
 }
@@ -220,7 +220,7 @@ void Form1::frameChanged() {
     // would only move it by its rounding of the half pixel.
     const QMargins frame = frame_.frame();
     const QSize outer = QRect(QPoint(), size()).marginsAdded(frame).size();
-    const QPoint wanted = placedFrameTopLeft(outer, where->availableGeometry());
+    const QPoint wanted = placedFrameTopLeft(outer, frame_.workArea(*where));
     const std::optional<QPoint> client = frame_.clientPosition();
     if (client.has_value()) {
         const QPoint off = *client - QPoint(frame.left(), frame.top()) - wanted;

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -185,6 +186,12 @@ QMargins WindowFrame::frame() const {
     const int scale = std::max(1, qRound(window_.devicePixelRatio()));
     return {frame.left() / scale, frame.top() / scale, frame.right() / scale,
             frame.bottom() / scale};
+}
+
+QRect WindowFrame::workArea(const QScreen& screen) const {
+    if (connection_ != nullptr && !windowManagerRuns())
+        return screen.geometry();
+    return screen.availableGeometry();
 }
 
 void WindowFrame::keepClientPlaced() {

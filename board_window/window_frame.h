@@ -11,6 +11,7 @@
 #include <functional>
 #include <optional>
 
+class QScreen;
 class QWidget;
 struct xcb_connection_t;
 
@@ -51,6 +52,11 @@ public:
     // After showPlaced, has the window manager keep the client area where it is put again, as
     // the toolkit's own placements expect.
     void keepClientPlaced();
+
+    // The part of the screen that windows are placed in: its free area, as the window manager
+    // keeps some for its bars, or all of it when none runs, since the free area that one that
+    // has gone left behind is not trusted either.
+    QRect workArea(const QScreen& screen) const;
 
     // Where the client area's top-left corner is on the screen now, as the window system has it,
     // in the window's own pixels; nothing where that is not known.

@@ -1,0 +1,465 @@
+// The real program in a private X server, seen and driven from outside as a player does: the
+// test's own X connection, xdotool's pointer and keys, screenshots, and the running game.
+#pragma once
+
+#include "board_window/layout.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <optional>
+
+namespace e2e {
+
+namespace layout = fusefield::layout;
+
+struct Geometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+inline QString run(const QString& program, const QStringList& arguments, int timeoutMs = 10000) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(timeoutMs)) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+inline QString xdotool(const QStringList& arguments) {
+    return run(QStringLiteral("xdotool"), arguments);
+}
+
+inline QImage screenshot() {
+    QProcess process;
+    process.start(QStringLiteral("import"),
+                  {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("png:-")});
+    process.waitForFinished(20000);
+    return QImage::fromData(process.readAllStandardOutput(), "PNG")
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+struct FreeReply {
+    void operator()(void* reply) const { free(reply); }
+};
+template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+
+// This test's own connection to the X server, for what xdotool does not tell right.
+class XServer {
+public:
+    XServer() : connection_(xcb_connect(nullptr, nullptr)) {}
+    ~XServer() { xcb_disconnect(connection_); }
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    static XServer& instance() {
+        static XServer server;
+        return server;
+    }
+
+    xcb_connection_t* connection() const { return connection_; }
+    xcb_window_t root() const {
+        return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+    }
+    QSize screenSize() const {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        return {screen->width_in_pixels, screen->height_in_pixels};
+    }
+
+    xcb_atom_t atom(const char* name) const {
+        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            connection_,
+            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr));
+        return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    // 32-bit values of a window's property; empty when it has none.
+    QList<quint32> property(xcb_window_t window, const char* name, xcb_atom_t type) const {
+        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, window, atom(name), type, 0, 64),
+            nullptr));
+        QList<quint32> values;
+        if (reply == nullptr || reply->format != 32)
+            return values;
+        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+        for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+            values.append(data[i]);
+        return values;
+    }
+
+    // Where the window's client area lies on the screen, whoever its parent is. (xdotool adds
+    // a window manager's frame offsets once too often.)
+    Geometry geometry(xcb_window_t window) const {
+        const Reply<xcb_get_geometry_reply_t> size(
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+        const Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, window, root(), 0, 0), nullptr));
+        if (size == nullptr || place == nullptr)
+            return {};
+        return {place->dst_x, place->dst_y, size->width, size->height};
+    }
+
+    // Whether the window sits in a frame window rather than on the root.
+    bool framed(xcb_window_t window) const {
+        const Reply<xcb_query_tree_reply_t> tree(
+            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+        return tree != nullptr && tree->parent != tree->root;
+    }
+
+    // The client area with the window manager's frame around it; without a window manager,
+    // the client area alone (what one that has gone left on the window is not its frame).
+    Geometry frame(xcb_window_t window) const;
+
+private:
+    xcb_connection_t* connection_;
+};
+
+// Whether a window manager has announced itself on the screen, as the window standards ask,
+// and still runs: the window it names names itself.
+inline bool windowManagerRuns() {
+    const XServer& x = XServer::instance();
+    const QList<quint32> check = x.property(x.root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
+    return !check.isEmpty() &&
+           x.property(check.first(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) == check;
+}
+
+inline Geometry XServer::frame(xcb_window_t window) const {
+    Geometry g = geometry(window);
+    const QList<quint32> extents =
+        property(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL); // left, right, top, bottom
+    if (extents.size() == 4 && windowManagerRuns() && framed(window)) {
+        g.x -= static_cast<int>(extents[0]);
+        g.y -= static_cast<int>(extents[2]);
+        g.width += static_cast<int>(extents[0] + extents[1]);
+        g.height += static_cast<int>(extents[2] + extents[3]);
+    }
+    return g;
+}
+
+// A window manager run in the test's X server, with a home of its own, so that no configuration
+// of the user's changes the frame and nothing of the user's is changed.
+class WindowManager {
+public:
+    explicit WindowManager(QStringList command) : command_(std::move(command)) {}
+    ~WindowManager() { stop(); }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+
+    // Starts it and waits up to ten seconds for it to announce itself.
+    bool start() {
+        if (!home_.isValid() || command_.isEmpty())
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("HOME"), home_.path());
+        for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+            environment.insert(QString::fromLatin1(name), home_.path());
+        process_.setProcessEnvironment(environment);
+        process_.setStandardOutputFile(QProcess::nullDevice());
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.start(command_.first(), command_.mid(1));
+        if (!process_.waitForStarted())
+            return false;
+        QElapsedTimer clock;
+        clock.start();
+        while (!windowManagerRuns() && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        return windowManagerRuns();
+    }
+
+    // Ends it as a crash would: whatever it left on the root and on the windows stays there.
+    // Waits up to ten seconds for the X server to see it gone.
+    bool kill() {
+        process_.kill();
+        process_.waitForFinished();
+        QElapsedTimer clock;
+        clock.start();
+        while (windowManagerRuns() && clock.elapsed() < 10000)
+            QThread::msleep(20);
+        return !windowManagerRuns();
+    }
+
+    void stop() {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        if (!process_.waitForFinished(5000)) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    QString name() const { return command_.join(QLatin1Char(' ')); }
+
+private:
+    QStringList command_;
+    QTemporaryDir home_;
+    QProcess process_;
+};
+
+// The window manager that FUSEFIELD_E2E_WINDOW_MANAGER names, the command of one to run in the
+// test's X server; none when it names nothing.
+inline QStringList windowManagerCommand() {
+    return QProcess::splitCommand(qEnvironmentVariable("FUSEFIELD_E2E_WINDOW_MANAGER"));
+}
+
+// The part of the screen that windows are placed in: all of it, unless a window manager keeps
+// some for its own bars.
+inline QRect workArea() {
+    const XServer& x = XServer::instance();
+    const QList<quint32> area = x.property(x.root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    if (windowManagerRuns() && area.size() >= 4)
+        return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
+                static_cast<int>(area[3])};
+    return {QPoint(), x.screenSize()};
+}
+
+// Whether the rectangle lies in the middle of the work area, as near as whole pixels allow.
+inline bool centredOnScreen(const Geometry& g) {
+    const QRect area = workArea();
+    return qAbs(2 * (g.x - area.x()) + g.width - area.width()) <= 1 &&
+           qAbs(2 * (g.y - area.y()) + g.height - area.height()) <= 1;
+}
+
+inline QString describe(const Geometry& g) {
+    const QRect area = workArea();
+    return QStringLiteral("%1x%2 at %3,%4 in %5x%6 at %7,%8")
+        .arg(g.width)
+        .arg(g.height)
+        .arg(g.x)
+        .arg(g.y)
+        .arg(area.width())
+        .arg(area.height())
+        .arg(area.x())
+        .arg(area.y());
+}
+
+// Asks the window to close, as a window frame's close button does.
+inline void requestClose(unsigned window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [connection](const char* name) {
+        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr));
+        return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    };
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    // A reply to a later request proves that the server has dealt with the message: a client
+    // that hangs up straight after flushing can lose its last request.
+    const Reply<xcb_get_input_focus_reply_t> done(
+        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    xcb_disconnect(connection);
+}
+
+inline bool sameRegion(const QImage& a, const QImage& b, const QRect& r) {
+    return a.copy(r) == b.copy(r);
+}
+
+// The running game, seen from outside.
+class Game {
+public:
+    explicit Game(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
+                  const QString& wrapper = {}, const QStringList& wrapperArguments = {}) {
+        // A private runtime folder, so that nothing is made in a shared one on the game's behalf.
+        QProcessEnvironment withRuntime = environment;
+        withRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        process_.setProcessEnvironment(withRuntime);
+        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        if (wrapper.isEmpty()) {
+            process_.start(QStringLiteral(FUSEFIELD_BINARY), {});
+        } else {
+            process_.start(wrapper,
+                           wrapperArguments + QStringList{QStringLiteral(FUSEFIELD_BINARY)});
+        }
+        process_.waitForStarted();
+    }
+    ~Game() {
+        if (process_.state() != QProcess::NotRunning) {
+            process_.kill();
+            process_.waitForFinished();
+        }
+    }
+
+    QProcess& process() { return process_; }
+
+    // The visible windows titled exactly so, waiting up to timeoutMs for at least one.
+    // The visible windows of this game titled exactly so, waiting up to timeoutMs for at least
+    // one. Windows of earlier runs on the same server never count.
+    QStringList windows(const QString& title, int timeoutMs = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const QString out =
+                xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--name"),
+                         QLatin1Char('^') + QRegularExpression::escape(title) + QLatin1Char('$')});
+            QStringList found;
+            for (const QString& w : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                if (owns(w))
+                    found.append(w);
+            if (!found.isEmpty() || clock.elapsed() > timeoutMs)
+                return found;
+            QThread::msleep(50);
+        }
+    }
+
+    // Whether a window belongs to this process, or under a wrapper such as strace to its child.
+    bool owns(const QString& window) const {
+        const qint64 owner =
+            xdotool({QStringLiteral("getwindowpid"), window}).trimmed().toLongLong();
+        return owner == process_.processId() || parentOf(owner) == process_.processId();
+    }
+
+    unsigned mainWindow() {
+        if (main_ == 0) {
+            const QStringList found = windows(QStringLiteral("Fusefield"), 30000);
+            main_ = found.isEmpty() ? 0 : found.first().toUInt();
+        }
+        return main_;
+    }
+
+    static qint64 parentOf(qint64 pid) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1;
+        // The fields after the command's closing parenthesis: state, then the parent's pid.
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+    }
+
+    static Geometry geometryOf(unsigned window) { return XServer::instance().geometry(window); }
+
+    Geometry geometry() { return geometryOf(mainWindow()); }
+    // The main window with the window manager's frame, if one runs.
+    Geometry frame() { return XServer::instance().frame(mainWindow()); }
+
+    // A visible window of the game other than the main one (a menu or a message box), waiting
+    // up to timeoutMs for it.
+    unsigned otherWindowId(int timeoutMs = 5000) {
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const QString out =
+                xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                         QStringLiteral("--pid"), QString::number(process_.processId())});
+            for (const QString& w : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+                if (w.toUInt() != mainWindow())
+                    return w.toUInt();
+            if (clock.elapsed() >= timeoutMs)
+                return 0;
+            QThread::msleep(50);
+        }
+    }
+    std::optional<Geometry> otherWindow(int timeoutMs = 5000) {
+        const unsigned w = otherWindowId(timeoutMs);
+        if (w == 0)
+            return std::nullopt;
+        return geometryOf(w);
+    }
+
+    // Waits until the main window has the given size (a new board resizes it).
+    bool waitForSize(int width, int height, int timeoutMs = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < timeoutMs) {
+            const Geometry g = geometry();
+            if (g.width == width && g.height == height)
+                return true;
+            QThread::msleep(50);
+        }
+        return false;
+    }
+
+    void keys(const QString& sequence, unsigned window = 0) {
+        const unsigned target = window != 0 ? window : mainWindow();
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target)});
+        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), sequence});
+        settle();
+    }
+
+    void type(const QString& text) {
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), text});
+        settle();
+    }
+
+    // A click at a point of the root window with button 1 (left), 2 (middle) or 3 (right).
+    void clickAt(QPoint point, int button) {
+        xdotool({QStringLiteral("mousemove"), QString::number(point.x()),
+                 QString::number(point.y()), QStringLiteral("click"), QString::number(button)});
+        settle();
+    }
+
+    // The height of the menu bar: what the window has above the client area of a board this
+    // many rows high (every board of this program is at least 5 columns wide).
+    int menuBarHeight(int rows) { return geometry().height - layout::clientSize(5, rows).height(); }
+
+    // Root coordinates of a point of the client area below the menu bar.
+    QPoint client(QPoint p, int rows) {
+        const Geometry g = geometry();
+        return {g.x + p.x(), g.y + menuBarHeight(rows) + p.y()};
+    }
+    QPoint cellCentre(int x, int y, int rows) {
+        return client(layout::cellRect(x, y).topLeft() + QPoint(8, 8), rows);
+    }
+    QRect cellRect(int x, int y, int rows) {
+        const QRect cell = layout::cellRect(x, y);
+        return {client(cell.topLeft(), rows), cell.size()};
+    }
+
+    // The Beginner board's mines, as Show marks them while nothing is flagged: the cells whose
+    // pictures change.
+    QList<QPoint> minesShown() {
+        const QImage before = screenshot();
+        keys(QStringLiteral("ctrl+s"));
+        QThread::msleep(200);
+        const QImage shown = screenshot();
+        QList<QPoint> mines;
+        for (int x = 0; x < 8; ++x)
+            for (int y = 0; y < 5; ++y)
+                if (!sameRegion(before, shown, cellRect(x, y, 5)))
+                    mines.append({x, y});
+        return mines;
+    }
+
+    static void settle() { QThread::msleep(150); }
+
+private:
+    QTemporaryDir runtime_;
+    QProcess process_;
+    unsigned main_ = 0;
+};
+
+inline int countColour(const QImage& image, const QRect& r, QRgb colour) {
+    int n = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+            n += (image.pixel(x, y) & 0xFFFFFF) == (colour & 0xFFFFFF) ? 1 : 0;
+    return n;
+}
+
+} // namespace e2e

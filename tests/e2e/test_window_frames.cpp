@@ -1,0 +1,182 @@
+// The main window's place on a small screen and across a change of window manager: the frame
+// centred where it fits and its corner in reach where it does not, the frame allowed for always
+// the one drawn now. Run bare, under openbox and under fluxbox, on a 640 x 480 screen.
+#include "tests/e2e/e2e_game.h"
+
+#include "board_window/layout.h"
+#include "puzzle/puzzle.h"
+
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+namespace layout = fusefield::layout;
+
+bool cornerInArea(const Geometry& g) {
+    const QRect area = workArea();
+    return g.x >= area.x() && g.y >= area.y();
+}
+
+// Enters the largest board in the Custom Field dialog and waits for the window to take it.
+bool enterLargestBoard(Game& game, int menuBar) {
+    game.keys(QStringLiteral("ctrl+c"));
+    const QStringList dialogs = game.windows(QStringLiteral("Custom Field"));
+    if (dialogs.size() != 1)
+        return false;
+    const unsigned dialog = dialogs.first().toUInt();
+    for (const auto& [key, text] : {std::pair{"alt+w", "37"}, {"alt+h", "27"}, {"alt+m", "99"}}) {
+        game.keys(QString::fromLatin1(key), dialog);
+        game.keys(QStringLiteral("ctrl+a"), dialog);
+        game.type(QString::fromLatin1(text));
+    }
+    const Geometry d = Game::geometryOf(dialog);
+    game.clickAt({d.x + 142 + 36, d.y + 16 + 10}, 1); // OK
+    const QSize client = layout::clientSize(fusefield::maxAcross, fusefield::maxDown);
+    return game.waitForSize(client.width(), client.height() + menuBar);
+}
+
+} // namespace
+
+class WindowFrames : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void largestBoardKeepsItsCornerInReach();
+    void frameIsTheRunningWindowManagers();
+    void windowManagerThatNeverAnswers();
+
+private:
+    std::unique_ptr<WindowManager> windowManager_;
+};
+
+void WindowFrames::initTestCase() {
+    QVERIFY(xcb_connection_has_error(XServer::instance().connection()) == 0);
+    QCOMPARE(XServer::instance().screenSize(), QSize(640, 480));
+    if (windowManagerCommand().isEmpty()) {
+        QVERIFY2(!windowManagerRuns(), "a window manager runs where none is expected");
+        return;
+    }
+    windowManager_ = std::make_unique<WindowManager>(windowManagerCommand());
+    QVERIFY2(windowManager_->start(), qPrintable(windowManager_->name()));
+}
+
+void WindowFrames::cleanupTestCase() {
+    windowManager_.reset();
+}
+
+// 37 x 27 cells make a window 542 pixels high and, framed, over 622 wide: too tall for the
+// screen, not too wide. Its top edge stays in the work area, with the title bar and the menus.
+void WindowFrames::largestBoardKeepsItsCornerInReach() {
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const int menuBar = game.menuBarHeight(5);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.frame()), qPrintable(describe(game.frame())),
+                              5000);
+    for (const QString& again : {QString(), QStringLiteral("F2")}) {
+        if (again.isEmpty())
+            QVERIFY(enterLargestBoard(game, menuBar));
+        else
+            game.keys(again);
+        const QRect area = workArea();
+        QTRY_VERIFY2_WITH_TIMEOUT(game.frame().y == area.y(), qPrintable(describe(game.frame())),
+                                  5000);
+        const Geometry frame = game.frame();
+        QVERIFY2(cornerInArea(frame), qPrintable(describe(frame)));
+        QVERIFY2(qAbs(2 * (frame.x - area.x()) + frame.width - area.width()) <= 1,
+                 qPrintable(describe(frame)));
+        // The Game menu opens with the mouse.
+        const Geometry g = game.geometry();
+        game.clickAt({g.x + 16, g.y + menuBar / 2}, 1);
+        const std::optional<Geometry> menu = game.otherWindow();
+        QVERIFY(menu.has_value());
+        game.keys(QStringLiteral("Escape"), game.otherWindowId());
+        QTRY_VERIFY_WITH_TIMEOUT(!game.otherWindow(0).has_value(), 5000);
+    }
+    // A board that fits is centred again.
+    game.keys(QStringLiteral("ctrl+b"));
+    const QSize beginner = layout::clientSize(8, 5);
+    QVERIFY(game.waitForSize(beginner.width(), beginner.height() + menuBar));
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.frame()), qPrintable(describe(game.frame())),
+                              5000);
+}
+
+// After the window manager dies, new games are centred without the frame it drew; once another
+// runs, with that one's frame.
+void WindowFrames::frameIsTheRunningWindowManagers() {
+    if (!windowManager_)
+        QSKIP("needs a window manager");
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const int menuBar = game.menuBarHeight(5);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.frame()), qPrintable(describe(game.frame())),
+                              5000);
+
+    QVERIFY(windowManager_->kill());
+    QTRY_VERIFY_WITH_TIMEOUT(!XServer::instance().framed(game.mainWindow()), 10000);
+    // Moved away first, so that a new game is seen to place the window.
+    xdotool({QStringLiteral("windowmove"), QString::number(game.mainWindow()), QStringLiteral("5"),
+             QStringLiteral("5")});
+    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().y, 5, 5000);
+    game.keys(QStringLiteral("F2"));
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.geometry()),
+                              qPrintable(describe(game.geometry())), 5000);
+    game.keys(QStringLiteral("ctrl+i"));
+    const QSize intermediate = layout::clientSize(10, 10);
+    QVERIFY(game.waitForSize(intermediate.width(), intermediate.height() + menuBar));
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.geometry()),
+                              qPrintable(describe(game.geometry())), 5000);
+    {
+        // A game started among the dead one's leftovers is centred as on a bare server.
+        Game another;
+        QVERIFY(another.mainWindow() != 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(another.geometry()),
+                                  qPrintable(describe(another.geometry())), 5000);
+    }
+
+    QVERIFY2(windowManager_->start(), qPrintable(windowManager_->name()));
+    QTRY_VERIFY_WITH_TIMEOUT(XServer::instance().framed(game.mainWindow()), 10000);
+    game.keys(QStringLiteral("F2"));
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.frame()), qPrintable(describe(game.frame())),
+                              5000);
+    QVERIFY(game.frame().height > game.geometry().height);
+}
+
+// Something that claims to be a window manager that tells frames, but never answers and frames
+// nothing: the window is shown, centred, as on a bare server.
+void WindowFrames::windowManagerThatNeverAnswers() {
+    if (windowManager_)
+        QSKIP("a real window manager runs");
+    xcb_connection_t* claim = xcb_connect(nullptr, nullptr);
+    QVERIFY(xcb_connection_has_error(claim) == 0);
+    const XServer& x = XServer::instance();
+    const xcb_window_t check = xcb_generate_id(claim);
+    xcb_create_window(claim, XCB_COPY_FROM_PARENT, check, x.root(), -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t supported[] = {x.atom("_NET_REQUEST_FRAME_EXTENTS"),
+                                    x.atom("_NET_FRAME_EXTENTS")};
+    const xcb_atom_t checkAtom = x.atom("_NET_SUPPORTING_WM_CHECK");
+    for (const xcb_window_t on : {x.root(), check})
+        xcb_change_property(claim, XCB_PROP_MODE_REPLACE, on, checkAtom, XCB_ATOM_WINDOW, 32, 1,
+                            &check);
+    xcb_change_property(claim, XCB_PROP_MODE_REPLACE, x.root(), x.atom("_NET_SUPPORTED"),
+                        XCB_ATOM_ATOM, 32, 2, supported);
+    xcb_flush(claim);
+    QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 5000);
+    {
+        Game game;
+        QVERIFY(game.mainWindow() != 0);
+        QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.geometry()),
+                                  qPrintable(describe(game.geometry())), 5000);
+    }
+    for (const xcb_atom_t name : {checkAtom, x.atom("_NET_SUPPORTED")})
+        xcb_delete_property(claim, x.root(), name);
+    xcb_disconnect(claim);
+    QTRY_VERIFY_WITH_TIMEOUT(!windowManagerRuns(), 5000);
+}
+
+QTEST_GUILESS_MAIN(WindowFrames)
+#include "test_window_frames.moc"
