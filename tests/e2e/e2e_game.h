@@ -171,8 +171,9 @@ public:
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
             environment.insert(QString::fromLatin1(name), home_.path());
         process_.setProcessEnvironment(environment);
+        // What it says (fluxbox lists every setting its new home lacks) is no part of the test.
         process_.setStandardOutputFile(QProcess::nullDevice());
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        process_.setStandardErrorFile(QProcess::nullDevice());
         process_.start(command_.first(), command_.mid(1));
         if (!process_.waitForStarted())
             return false;
