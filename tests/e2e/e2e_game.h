@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRegularExpression>
@@ -166,6 +167,13 @@ public:
     bool start() {
         if (!home_.isValid() || command_.isEmpty())
             return false;
+        // fluxbox would set its style's wallpaper, and without a program for that it puts a
+        // message box over the screen.
+        QDir(home_.path()).mkpath(QStringLiteral(".fluxbox"));
+        QFile overlay(home_.filePath(QStringLiteral(".fluxbox/overlay")));
+        if (!overlay.open(QIODevice::WriteOnly) || overlay.write("background: none\n") < 0)
+            return false;
+        overlay.close();
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("HOME"), home_.path());
         for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
