@@ -189,9 +189,13 @@ void Form1::centre() {
         return;
     adjustSize();
     const QMargins frame = frame_.frame();
-    // A window manager that tells its frame only once the window is on screen has the window
-    // placed again when it does.
-    placeAgain_ = !isVisible() && frame.isNull();
+    // Before the first show the frame is the window manager's estimate, if it has answered yet.
+    // When it has not, the first show leaves the frame's placement to it; either way the frame
+    // it draws is checked when it tells it, and the window placed again if that is needed.
+    if (!isVisible()) {
+        placeAgain_ = true;
+        placeByGravity_ = frame.isNull();
+    }
     const QSize outer = QRect(QPoint(), size()).marginsAdded(frame).size();
     // Placing the client area itself, the window manager keeps it where it is put and builds
     // the frame around it.
@@ -202,10 +206,19 @@ void Form1::centre() {
 
 void Form1::setVisible(bool visible) {
     QScreen* where = screen();
-    if (!visible || !placeAgain_ || isVisible() || where == nullptr) {
+    const bool first = visible && placeAgain_ && !isVisible() && where != nullptr;
+    if (first) {
+        // A window manager may tell the frame more than once as it takes the window on (an
+        // estimate, then the frame it draws); its last word comes within moments. Later changes,
+        // such as another window manager taking over, do not move a window the player may have
+        // moved.
+        QTimer::singleShot(std::chrono::seconds(2), this, [this] { placeAgain_ = false; });
+    }
+    if (!first || !placeByGravity_) {
         QMainWindow::setVisible(visible);
         return;
     }
+    placeByGravity_ = false;
     const QRect area = frame_.workArea(*where);
     frame_.showPlaced(width() <= area.width(), height() <= area.height(),
                       [this] { QMainWindow::setVisible(true); });
@@ -215,16 +228,18 @@ void Form1::frameChanged() {
     QScreen* where = screen();
     if (!placeAgain_ || !isVisible() || where == nullptr)
         return;
-    placeAgain_ = false;
-    // A window manager that kept to the gravity has placed the frame already: placing it again
-    // would only move it by its rounding of the half pixel.
+    // A window manager that kept to the gravity has placed the frame already, as near the
+    // middle as whole pixels allow (which way it rounds the half pixel is its own business).
     const QMargins frame = frame_.frame();
     const QSize outer = QRect(QPoint(), size()).marginsAdded(frame).size();
-    const QPoint wanted = placedFrameTopLeft(outer, frame_.workArea(*where));
-    const std::optional<QPoint> client = frame_.clientPosition();
-    if (client.has_value()) {
-        const QPoint off = *client - QPoint(frame.left(), frame.top()) - wanted;
-        if (qAbs(off.x()) <= 1 && qAbs(off.y()) <= 1) {
+    const QRect area = frame_.workArea(*where);
+    const auto placed = [](int at, int size, int from, int room) {
+        return size <= room ? qAbs(2 * (at - from) + size - room) <= 1 : at == from;
+    };
+    if (const std::optional<QPoint> client = frame_.clientPosition()) {
+        const QPoint corner = *client - QPoint(frame.left(), frame.top());
+        if (placed(corner.x(), outer.width(), area.x(), area.width()) &&
+            placed(corner.y(), outer.height(), area.y(), area.height())) {
             frame_.keepClientPlaced();
             return;
         }

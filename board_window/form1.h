@@ -110,6 +110,7 @@ private:
     // The window manager's frame, heard from as it tells it.
     WindowFrame frame_;
     bool placeAgain_ = false;
+    bool placeByGravity_ = false;
 };
 
 } // namespace fusefield
