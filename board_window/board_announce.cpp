@@ -25,18 +25,13 @@ BoardAccessible* listeningBoard(Form1& form1) {
     return dynamic_cast<BoardAccessible*>(QAccessible::queryAccessibleInterface(&form1.view()));
 }
 
-CursorAccessible* cursorOf(BoardAccessible& board, Form1& form1) {
-    CellAccessible* cell = board.table().cell(form1.cursor().cell());
-    return cell != nullptr ? cell->cursor() : nullptr;
-}
-
 // Says words to the player at the cursor. A screen reader speaks what the toolkit announces;
 // where it cannot announce, the focus moves to a new cursor on the same cell that says them.
 void tell(BoardAccessible& board, Form1& form1, const QString& words) {
-    if (words.isEmpty() || !form1.view().hasFocus())
+    if (words.isEmpty())
         return;
 #if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
-    if (CursorAccessible* cursor = cursorOf(board, form1)) {
+    if (CursorAccessible* cursor = board.table().cursor(form1.cursor().cell())) {
         QAccessibleAnnouncementEvent event(cursor, words);
         QAccessible::updateAccessibility(&event);
     }
@@ -59,14 +54,17 @@ void tellSoon(BoardAccessible& board, Form1& form1) {
         if (now == nullptr)
             return;
         now->newsDue = false;
-        tell(*now, form1, now->news.take(form1));
+        // Elsewhere, such as in the Custom Field dialog, the news waits for the focus to
+        // come back to the board.
+        if (form1.view().hasFocus())
+            tell(*now, form1, now->news.take(form1));
     });
 }
 
 void focusCursor(BoardAccessible& board, Form1& form1) {
     if (!form1.view().hasFocus())
         return;
-    if (CursorAccessible* cursor = cursorOf(board, form1)) {
+    if (CursorAccessible* cursor = board.table().wordlessCursor(form1.cursor().cell())) {
         QAccessibleEvent event(cursor, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
@@ -100,13 +98,23 @@ void announceFace(Form1& form1) {
 }
 
 void announceCursor(Form1& form1) {
-    if (BoardAccessible* board = listeningBoard(form1))
+    if (BoardAccessible* board = listeningBoard(form1)) {
         focusCursor(*board, form1);
+        if (!board->news.empty())
+            tellSoon(*board, form1);
+    }
 }
 
 void announceEdge(Form1& form1, CursorStep step) {
     if (BoardAccessible* board = listeningBoard(form1)) {
         board->news.edge(step);
+        tellSoon(*board, form1);
+    }
+}
+
+void announceShow(Form1& form1) {
+    if (BoardAccessible* board = listeningBoard(form1)) {
+        board->news.shown();
         tellSoon(*board, form1);
     }
 }

@@ -16,6 +16,8 @@ void announceFace(Form1& form1);
 void announceCursor(Form1& form1);
 // A step of the cursor that the board's edge held back.
 void announceEdge(Form1& form1, CursorStep step);
+// Show has marked the board's errors: the player hears how many cells show a mark.
+void announceShow(Form1& form1);
 // A new board: every cell is another one.
 void announceNewBoard(Form1& form1);
 

@@ -50,17 +50,19 @@ QString BoardNews::take(const Form1& form1) {
         words << boardWords(form1);
     } else {
         const int cursor = form1.cursor().cell();
-        int marked = 0;
-        for (const int index : cells_) {
-            if (isShowMark(form1.boxPicture(index)))
-                ++marked;
-        }
         if (cells_.count(cursor) != 0)
             words << cellName(form1.boxPicture(cursor));
-        if (marked > 1 || (marked == 1 && cells_.count(cursor) == 0))
-            words << QStringLiteral("Show marked %1 %2")
-                         .arg(marked)
-                         .arg(marked == 1 ? QStringLiteral("cell") : QStringLiteral("cells"));
+        if (shown_) {
+            // All the marks the board shows now: a second Show adds none but shows them all.
+            int marked = 0;
+            for (int index = 1; index <= form1.puzzle().cellCount(); ++index) {
+                if (isShowMark(form1.boxPicture(index)))
+                    ++marked;
+            }
+            words << (marked == 0   ? QStringLiteral("Show marked no cells")
+                      : marked == 1 ? QStringLiteral("Show marked 1 cell")
+                                    : QStringLiteral("Show marked %1 cells").arg(marked));
+        }
         if (mines_) {
             const int left = form1.puzzle().module().minecount;
             words << QStringLiteral("%1 %2 left")

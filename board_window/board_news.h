@@ -13,16 +13,17 @@ namespace fusefield {
 class Form1;
 
 // Collects the changes of one action (a key, a click, a menu command) and words them once it is
-// over: "flagged, 4 mines left", "Show marked 5 cells", "Beginner, 8 by 5, 5 mines".
+// over: "flagged, 4 mines left", "mine, Show marked 5 cells", "Beginner, 8 by 5, 5 mines".
 class BoardNews {
 public:
     void cellChanged(int index) { cells_.insert(index); }
     void minesChanged() { mines_ = true; }
     void newBoard() { newBoard_ = true; }
+    void shown() { shown_ = true; }
     // A step that the board's edge held back.
     void edge(CursorStep step) { edge_ = step; }
 
-    bool empty() const { return cells_.empty() && !mines_ && !newBoard_ && !edge_; }
+    bool empty() const { return cells_.empty() && !mines_ && !newBoard_ && !shown_ && !edge_; }
     // The sentence for all that was collected, and nothing collected afterwards.
     QString take(const Form1& form1);
 
@@ -33,6 +34,7 @@ private:
     std::set<int> cells_;
     bool mines_ = false;
     bool newBoard_ = false;
+    bool shown_ = false;
     std::optional<CursorStep> edge_;
 };
 

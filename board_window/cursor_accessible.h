@@ -33,6 +33,8 @@ public:
     void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
 
     CellAccessible& cell() const { return cell_; }
+    // Whether this cursor tells news rather than its cell's words.
+    bool tellsNews() const { return !words_.isEmpty(); }
 
 private:
     CellAccessible& cell_;

@@ -44,6 +44,11 @@ CursorAccessible* TableAccessible::cursor(int index) const {
     return newCursor(index, {});
 }
 
+CursorAccessible* TableAccessible::wordlessCursor(int index) {
+    CursorAccessible* now = cursor(index);
+    return now != nullptr && now->tellsNews() ? newCursor(index, {}) : now;
+}
+
 CursorAccessible* TableAccessible::sayingCursor(int index, const QString& words) {
     return newCursor(index, words);
 }

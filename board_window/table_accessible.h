@@ -28,6 +28,8 @@ public:
     // The cursor on cell index: the same object while the cursor stays there, a new one when it
     // comes to another cell.
     CursorAccessible* cursor(int index) const;
+    // The cursor on cell index saying the cell's own words: a new one after news.
+    CursorAccessible* wordlessCursor(int index);
     // A new cursor on cell index that says words, for a screen reader to speak as the focus
     // moves to it.
     CursorAccessible* sayingCursor(int index, const QString& words);

@@ -3,6 +3,8 @@
 
 #include "play_controls/key_controls.h"
 
+#include "board_window/board_announce.h"
+
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -161,6 +163,7 @@ void PlayControls::mnuNew_Click() {
 void PlayControls::mnuShow_Click() {
     for (const int n : puzzle_.showErrors())
         form1_.drawCell(n);
+    announceShow(form1_);
 }
 
 void PlayControls::mnuGame_Click(int index) {

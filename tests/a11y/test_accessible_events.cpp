@@ -6,6 +6,8 @@
 #include "tests/support/scripted_program.h"
 
 #include <QAccessible>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 
 #include <algorithm>
@@ -125,6 +127,8 @@ private slots:
     void events_data();
     void events();
     void newBoardForgetsTheOldCells();
+    void customBoardIsTold();
+    void askingKeepsTheFocusedCursor();
 };
 
 void TestAccessibleEvents::initTestCase() {
@@ -182,6 +186,28 @@ void TestAccessibleEvents::events_data() {
                                           heard("name", "5,3", "mine"),
                                           heard("name", "7,1", "mine"),
                                           heard("news", "0,0", "mine, Show marked 5 cells")};
+    QTest::newRow("Show again marks nothing new and says so")
+        << "Show Show"
+        << QList<Heard>{heard("name", "0,0", "mine"),
+                        heard("name", "0,4", "mine"),
+                        heard("name", "2,1", "mine"),
+                        heard("name", "5,3", "mine"),
+                        heard("name", "7,1", "mine"),
+                        heard("news", "0,0", "mine, Show marked 5 cells"),
+                        heard("news", "0,0", "Show marked 5 cells")};
+    QTest::newRow("Show of one wrong flag")
+        << "Right Space Show"
+        << QList<Heard>{heard("focus", "1,0", "2"), surprised, smiling,
+                        heard("name", "1,0", "flagged")} +
+               minesLeft("4") +
+               QList<Heard>{heard("news", "1,0", "flagged, 4 mines left"),
+                            heard("name", "0,0", "mine"),
+                            heard("name", "0,4", "mine"),
+                            heard("name", "1,0", "wrong flag"),
+                            heard("name", "2,1", "mine"),
+                            heard("name", "5,3", "mine"),
+                            heard("name", "7,1", "mine"),
+                            heard("news", "1,0", "wrong flag, Show marked 6 cells")};
 }
 
 void TestAccessibleEvents::events() {
@@ -193,8 +219,12 @@ void TestAccessibleEvents::events() {
     form1.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form1));
     QTRY_VERIFY(form1.view().hasFocus());
-    QCoreApplication::processEvents();
-    heard();
+    // The first board is told once the board has the focus.
+    // The first board is told once the board has the focus.
+    const Heard firstBoardTold{QStringLiteral("news"), QStringLiteral("0,0"),
+                               QStringLiteral("Beginner, 8 by 5, 5 mines")};
+    QList<Heard> before;
+    QTRY_VERIFY((before += heard()).contains(firstBoardTold));
 
     for (const QString& key : keys.split(u' ')) {
         if (key == QLatin1String("Show")) {
@@ -257,6 +287,53 @@ void TestAccessibleEvents::newBoardForgetsTheOldCells() {
     QAccessibleInterface* last = table->child(30 * 16 - 1);
     QCOMPARE(last->tableCellInterface()->rowIndex(), 15);
     QCOMPARE(last->tableCellInterface()->columnIndex(), 29);
+}
+
+// The dialog's OK starts a board of its own size, told like any other.
+void TestAccessibleEvents::customBoardIsTold() {
+    ScriptedProgram game(firstBoard);
+    game.program.form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.program.form1));
+    game.program.controls.mnuGame_Click(customLevel);
+    Form2* dialog = game.program.controls.form2();
+    QVERIFY(dialog != nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("Acr"))->setText(QStringLiteral("12"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("Dwn"))->setText(QStringLiteral("9"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("TM"))->setText(QStringLiteral("1"));
+    heard();
+    dialog->findChild<QPushButton*>(QStringLiteral("OK"))->click();
+    // The news waits for the board to have the focus again, as it has once the dialog is gone.
+    game.program.form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.program.form1));
+    QTRY_VERIFY(game.view().hasFocus());
+    QList<Heard> news;
+    for (const Heard& h : heard()) {
+        if (h.kind == QLatin1String("news"))
+            news.append(h);
+    }
+    QCOMPARE(news, (QList<Heard>{Heard{QStringLiteral("news"), QStringLiteral("0,0"),
+                                       QStringLiteral("Custom, 12 by 9, 1 mine")}}));
+}
+
+// A tool asking for the focus, the cell's child or the cursor's state while the news is told
+// finds the cursor that took the focus, not a new one.
+void TestAccessibleEvents::askingKeepsTheFocusedCursor() {
+    ScriptedProgram game(firstBoard);
+    game.program.form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.program.form1));
+    QTRY_VERIFY(game.view().hasFocus());
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&game.view());
+    QTest::keyClick(&game.view(), Qt::Key_Right);
+    QTest::keyClick(&game.view(), Qt::Key_Space);
+    heard();
+    QAccessibleInterface* focused = board->focusChild();
+    QVERIFY(focused != nullptr);
+    QVERIFY(focused->state().focused);
+    QCOMPARE(board->focusChild(), focused);
+    QAccessibleInterface* cell = focused->parent();
+    QCOMPARE(cell->child(0), focused);
+    QCOMPARE(cell->tableCellInterface()->columnIndex(), 1);
+    QCOMPARE(board->focusChild(), focused);
 }
 
 QTEST_MAIN(TestAccessibleEvents)
