@@ -171,6 +171,23 @@ bool WindowFrame::windowManagerRuns() const {
 QMargins WindowFrame::frame() const {
     if (connection_ == nullptr || client_ == 0)
         return {};
+    if (!known_) {
+        // The check window's end is the one sign of a window manager's end that comes to this
+        // client unasked for: the toolkit already hears of the root's properties and of its
+        // own window's properties, parent and place.
+        const auto named = property(connection_, root_, check_, XCB_ATOM_WINDOW, 1);
+        const std::uint32_t check = named && named->size() == 1 ? named->front() : 0;
+        if (check != 0 && check != watchedCheck_) {
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            xcb_change_window_attributes(connection_, check, XCB_CW_EVENT_MASK, &mask);
+            watchedCheck_ = check;
+        }
+        known_ = askFrame();
+    }
+    return *known_;
+}
+
+QMargins WindowFrame::askFrame() const {
     QMargins frame;
     const auto extents = windowManagerRuns()
                              ? property(connection_, client_, extents_, XCB_ATOM_CARDINAL, 4)
@@ -226,10 +243,35 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
-    if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY) {
+    switch (event->response_type & 0x7F) {
+    case XCB_PROPERTY_NOTIFY: {
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->window == client_ && change->atom == extents_)
+        if (change->window == root_ && change->atom == check_)
+            known_.reset(); // a window manager starts, or another takes over
+        if (change->window == client_ && change->atom == extents_) {
+            known_.reset();
             frameChanged_();
+        }
+        break;
+    }
+    case XCB_REPARENT_NOTIFY:
+        // Taken into a frame, or handed back to the root by a window manager that went.
+        if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == client_)
+            known_.reset();
+        break;
+    case XCB_CONFIGURE_NOTIFY:
+        // Moved within its frame: a frame measured from the windows around it may differ.
+        if (static_cast<const xcb_configure_notify_event_t*>(message)->window == client_)
+            known_.reset();
+        break;
+    case XCB_DESTROY_NOTIFY:
+        if (static_cast<const xcb_destroy_notify_event_t*>(message)->window == watchedCheck_) {
+            watchedCheck_ = 0;
+            known_.reset(); // the window manager has gone
+        }
+        break;
+    default:
+        break;
     }
     return false; // the toolkit sees every event too
 }

@@ -46,7 +46,10 @@ public:
     void showPlaced(bool fitsAcross, bool fitsDown, const std::function<void()>& show);
 
     // The frame in the window's own pixels: none when no window manager frames the window, and
-    // none from one that has gone, whose leftover properties are not trusted.
+    // none from one that has gone, whose leftover properties are not trusted. Asked of the X
+    // server once, and again only after the window system has told of a change that can move
+    // it: a new frame told, a window manager started or gone, the window taken into a frame or
+    // handed back, or moved within one. A new game does not wait for the server.
     QMargins frame() const;
 
     // After showPlaced, has the window manager keep the client area where it is put again, as
@@ -66,6 +69,7 @@ public:
 
 private:
     bool windowManagerRuns() const;
+    QMargins askFrame() const;
     void setGravity(std::uint32_t gravity);
 
     QWidget& window_;
@@ -75,6 +79,10 @@ private:
     std::uint32_t root_ = 0;
     std::uint32_t check_ = 0;   // _NET_SUPPORTING_WM_CHECK
     std::uint32_t extents_ = 0; // _NET_FRAME_EXTENTS
+    // The frame as last asked, until an event says it may have changed.
+    mutable std::optional<QMargins> known_;
+    // The window manager's check window whose end is watched for, if any.
+    mutable std::uint32_t watchedCheck_ = 0;
 };
 
 } // namespace fusefield
