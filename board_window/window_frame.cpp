@@ -161,29 +161,35 @@ WindowFrame::~WindowFrame() {
 // The check window that the window manager names on the root exists and names itself. One that
 // has died leaves the root's properties behind, but its windows go with it.
 bool WindowFrame::windowManagerRuns() const {
+    if (runs_)
+        return *runs_;
     const auto named = property(connection_, root_, check_, XCB_ATOM_WINDOW, 1);
-    if (!named || named->size() != 1)
-        return false;
-    const auto itself = property(connection_, named->front(), check_, XCB_ATOM_WINDOW, 1);
-    return itself && *itself == *named;
+    const std::uint32_t check = named && named->size() == 1 ? named->front() : 0;
+    const auto namesItself = [this, check] {
+        const auto itself = property(connection_, check, check_, XCB_ATOM_WINDOW, 1);
+        return itself && itself->size() == 1 && itself->front() == check;
+    };
+    runs_ = check != 0 && namesItself();
+    if (*runs_ && check != watchedCheck_) {
+        // The check window's end is the one sign of a window manager's end that comes to this
+        // client unasked for: the toolkit already hears of the root's properties and of its
+        // own window's properties, parent and place. One that ends before it is watched is
+        // caught by asking once more afterwards.
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        std::free(xcb_request_check(
+            connection_,
+            xcb_change_window_attributes_checked(connection_, check, XCB_CW_EVENT_MASK, &mask)));
+        watchedCheck_ = check;
+        runs_ = namesItself();
+    }
+    return *runs_;
 }
 
 QMargins WindowFrame::frame() const {
     if (connection_ == nullptr || client_ == 0)
         return {};
-    if (!known_) {
-        // The check window's end is the one sign of a window manager's end that comes to this
-        // client unasked for: the toolkit already hears of the root's properties and of its
-        // own window's properties, parent and place.
-        const auto named = property(connection_, root_, check_, XCB_ATOM_WINDOW, 1);
-        const std::uint32_t check = named && named->size() == 1 ? named->front() : 0;
-        if (check != 0 && check != watchedCheck_) {
-            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-            xcb_change_window_attributes(connection_, check, XCB_CW_EVENT_MASK, &mask);
-            watchedCheck_ = check;
-        }
+    if (!known_)
         known_ = askFrame();
-    }
     return *known_;
 }
 
@@ -246,8 +252,11 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
     switch (event->response_type & 0x7F) {
     case XCB_PROPERTY_NOTIFY: {
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->window == root_ && change->atom == check_)
-            known_.reset(); // a window manager starts, or another takes over
+        if (change->window == root_ && change->atom == check_) {
+            // A window manager starts, or another takes over.
+            runs_.reset();
+            known_.reset();
+        }
         if (change->window == client_ && change->atom == extents_) {
             known_.reset();
             frameChanged_();
@@ -266,8 +275,10 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
         break;
     case XCB_DESTROY_NOTIFY:
         if (static_cast<const xcb_destroy_notify_event_t*>(message)->window == watchedCheck_) {
+            // The window manager has gone.
             watchedCheck_ = 0;
-            known_.reset(); // the window manager has gone
+            runs_.reset();
+            known_.reset();
         }
         break;
     default:

@@ -79,8 +79,10 @@ private:
     std::uint32_t root_ = 0;
     std::uint32_t check_ = 0;   // _NET_SUPPORTING_WM_CHECK
     std::uint32_t extents_ = 0; // _NET_FRAME_EXTENTS
-    // The frame as last asked, until an event says it may have changed.
+    // The frame as last asked, and whether a window manager runs, until an event says they
+    // may have changed.
     mutable std::optional<QMargins> known_;
+    mutable std::optional<bool> runs_;
     // The window manager's check window whose end is watched for, if any.
     mutable std::uint32_t watchedCheck_ = 0;
 };
