@@ -63,20 +63,6 @@ void stopWatchingForNoDisplay(bool ownList) {
     watch = {};
 }
 
-// A Wayland client cannot place its own window: it opens where the compositor puts it. So
-// wherever an X server is named (XWayland on a Wayland desktop among them) the game asks the
-// toolkit for X first and for Wayland only when the X server cannot be reached. The toolkit's
-// own ways of choosing, QT_QPA_PLATFORM and -platform, still decide when they are given.
-bool choosePlatformOrder(int argc, char* argv[]) {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
-        return false;
-    for (int i = 1; i < argc; ++i)
-        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
-            return false;
-    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -84,7 +70,7 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     fusefield::avoidSharedMemoryPaints();
-    const bool ownList = choosePlatformOrder(argc, argv);
+    const bool ownList = fusefield::preferX11(argc, argv);
     watch.toolkit = qInstallMessageHandler(watchForNoDisplay);
     QApplication app(argc, argv);
     // The choice was for the toolkit alone, not for anything the game might start.

@@ -25,6 +25,16 @@ void avoidSharedMemoryPaints() {
     qputenv("QT_XCB_NO_MITSHM", "1");
 }
 
+bool preferX11(int argc, char* argv[]) {
+    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))
+        return false;
+    for (int i = 1; i < argc; ++i)
+        if (qstrcmp(argv[i], "-platform") == 0 || qstrcmp(argv[i], "--platform") == 0)
+            return false;
+    qputenv("QT_QPA_PLATFORM", "xcb;wayland");
+    return true;
+}
+
 bool screenCanShowColours() {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return true;

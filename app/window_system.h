@@ -11,6 +11,14 @@ namespace fusefield {
 // Before the application is made: keeps the toolkit's pictures off shared memory on X.
 void avoidSharedMemoryPaints();
 
+// Before the application is made, with main's arguments. A Wayland client cannot place its own
+// window: it opens where the compositor puts it. So wherever an X server is named (XWayland on
+// a Wayland desktop among them) the toolkit is asked for X first and for Wayland only when the
+// X server cannot be reached, through its own QT_QPA_PLATFORM; true when it was, and the
+// variable is then to be removed once the application is made. QT_QPA_PLATFORM and -platform,
+// when given, still decide.
+bool preferX11(int argc, char* argv[]);
+
 // After the application is made: whether the screen can show the game's colours. If it
 // cannot, one line on stderr says why.
 bool screenCanShowColours();
