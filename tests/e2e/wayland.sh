@@ -26,7 +26,8 @@ fail() {
 }
 
 # Starts weston on its own socket in the private runtime folder (its X server too, with
-# --xwayland) and prints the socket's name, then the X display's if there is one.
+# --xwayland), in this shell so that the clean-up knows it, and waits for the socket; with
+# --xwayland, sets x_display to the display weston's X server listens on.
 start_weston() {
     local name=$1
     shift
@@ -38,13 +39,13 @@ start_weston() {
         sleep 0.1
     done
     [ -S "$runtime/$name" ] || return 1
-    echo "$name"
     if [ "$*" = --xwayland ]; then
         for _ in $(seq 100); do
             grep -q "listening on display" "$runtime/$name.log" && break
             sleep 0.1
         done
-        grep -o "listening on display :[0-9]*" "$runtime/$name.log" | grep -o ":[0-9]*"
+        x_display=$(grep -o "listening on display :[0-9]*" "$runtime/$name.log" | grep -o ":[0-9]*")
+        [ -n "$x_display" ] || return 1
     fi
 }
 
@@ -93,13 +94,12 @@ x_window() {
     return 1
 }
 
-mapfile -t xw < <(start_weston wl-x --xwayland) || true
-mapfile -t plain < <(start_weston wl-plain) || true
-if [ "${#xw[@]}" -ne 2 ] || [ "${#plain[@]}" -ne 1 ]; then
+x_display=
+if ! start_weston wl-x --xwayland || ! start_weston wl-plain; then
     echo "FAIL: weston did not start: $(cat "$runtime"/*.log)"
     exit 1
 fi
-display=${xw[1]}
+display=$x_display
 
 # Beside XWayland: an X window, asked for at the screen's middle (the compositor has the last
 # word on where an X window goes; weston's own desktop places it by its own rule).
