@@ -151,7 +151,10 @@ def main():
         if keys:
             xdotool("key", "--clearmodifiers", "--delay", "60", *keys.split())
         heard = []
-        wait(lambda: heard.extend(session.speech.new()) or in_order(expected, heard), 15)
+        # Once Orca has said something wrong, a shorter wait keeps the whole report within the
+        # test's time.
+        wait(lambda: heard.extend(session.speech.new()) or in_order(expected, heard),
+             4 if faults else 15)
         # Whatever else this step brings arrives within a moment.
         time.sleep(0.8)
         heard.extend(session.speech.new())
