@@ -265,7 +265,7 @@ show_window() {
 
 mount_root "$full"
 say "running the README's test command in the fresh root as '$user': it installs, builds and" \
-    "tests everything (about 8 min on two cores)"
+    "tests everything (about 13 min on two cores)"
 test_begun=$SECONDS
 in_root "$full" "" "$test_command"
 # A failed test command (the set-up's packages were there) does not stop the rest: the run

@@ -60,7 +60,7 @@ tools/setup.sh tests
 
 if stage "ci build" "building everything in build/ci with GCC, warnings as errors (about 2 min" \
     "on two cores)" -- build_preset ci; then
-    stage "ci suite" "running the test suite in build/ci (under a minute)" -- \
+    stage "ci suite" "running the test suite in build/ci (1 to 2 min on two cores)" -- \
         ctest --preset ci -j "$jobs" || true
 else
     not_run "ci suite" "its build failed"
@@ -74,8 +74,8 @@ stage "fuzz" "fuzzing the number reading for $fuzz_seconds s, after a few second
     "the fuzz target in build/fuzz" -- fuzz_stage || true
 
 if stage "sanitizer build" "building everything again in build/asan, with AddressSanitizer" \
-    "and UndefinedBehaviorSanitizer (about 2 min on two cores)" -- build_preset asan; then
-    stage "sanitizer suite" "running the test suite under the sanitizers (about a minute)" -- \
+    "and UndefinedBehaviorSanitizer (about 3 min on two cores)" -- build_preset asan; then
+    stage "sanitizer suite" "running the test suite under the sanitizers (about 2 min on two cores)" -- \
         ctest --preset asan -j "$jobs" || true
 else
     not_run "sanitizer suite" "its build failed"
