@@ -75,8 +75,8 @@ stage "fuzz" "fuzzing the number reading for $fuzz_seconds s, after a few second
 
 if stage "sanitizer build" "building everything again in build/asan, with AddressSanitizer" \
     "and UndefinedBehaviorSanitizer (about 3 min on two cores)" -- build_preset asan; then
-    stage "sanitizer suite" "running the test suite under the sanitizers (about 2 min on two cores)" -- \
-        ctest --preset asan -j "$jobs" || true
+    stage "sanitizer suite" "running the test suite under the sanitizers (about 2 min on two" \
+        "cores)" -- ctest --preset asan -j "$jobs" || true
 else
     not_run "sanitizer suite" "its build failed"
 fi
