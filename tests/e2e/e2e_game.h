@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board_window/layout.h"
+#include "tests/support/x_session.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,8 +17,6 @@
 
 #include <xcb/xcb.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -56,96 +55,37 @@ inline QImage screenshot() {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-struct FreeReply {
-    void operator()(void* reply) const { free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+using fusefield::testing::GameProcess;
+using fusefield::testing::XClient;
 
-// This test's own connection to the X server, for what xdotool does not tell right.
-class XServer {
-public:
-    XServer() : connection_(xcb_connect(nullptr, nullptr)) {}
-    ~XServer() { xcb_disconnect(connection_); }
-    XServer(const XServer&) = delete;
-    XServer& operator=(const XServer&) = delete;
+inline Geometry toGeometry(const QRect& r) {
+    return {r.x(), r.y(), r.width(), r.height()};
+}
 
-    static XServer& instance() {
-        static XServer server;
-        return server;
-    }
-
-    xcb_connection_t* connection() const { return connection_; }
-    xcb_window_t root() const {
-        return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    }
-    QSize screenSize() const {
-        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
-        return {screen->width_in_pixels, screen->height_in_pixels};
-    }
-
-    xcb_atom_t atom(const char* name) const {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            connection_,
-            xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr));
-        return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
-
-    // 32-bit values of a window's property; empty when it has none.
-    QList<quint32> property(xcb_window_t window, const char* name, xcb_atom_t type) const {
-        const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, window, atom(name), type, 0, 64),
-            nullptr));
-        QList<quint32> values;
-        if (reply == nullptr || reply->format != 32)
-            return values;
-        const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
-        for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
-            values.append(data[i]);
-        return values;
-    }
-
-    // Where the window's client area lies on the screen, whoever its parent is. (xdotool adds
-    // a window manager's frame offsets once too often.)
-    Geometry geometry(xcb_window_t window) const {
-        const Reply<xcb_get_geometry_reply_t> size(
-            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
-        const Reply<xcb_translate_coordinates_reply_t> place(xcb_translate_coordinates_reply(
-            connection_, xcb_translate_coordinates(connection_, window, root(), 0, 0), nullptr));
-        if (size == nullptr || place == nullptr)
-            return {};
-        return {place->dst_x, place->dst_y, size->width, size->height};
-    }
-
-    // Whether the window sits in a frame window rather than on the root.
-    bool framed(xcb_window_t window) const {
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
-        return tree != nullptr && tree->parent != tree->root;
-    }
-
-    // The client area with the window manager's frame around it; without a window manager,
-    // the client area alone (what one that has gone left on the window is not its frame).
-    Geometry frame(xcb_window_t window) const;
-
-private:
-    xcb_connection_t* connection_;
-};
+// This test's own connection to the X server (the one xvfb-run names), for what xdotool does
+// not tell right.
+inline XClient& server() {
+    static XClient client;
+    return client;
+}
 
 // Whether a window manager has announced itself on the screen, as the window standards ask,
 // and still runs: the window it names names itself.
 inline bool windowManagerRuns() {
-    const XServer& x = XServer::instance();
+    const XClient& x = server();
     const QList<quint32> check = x.property(x.root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
     return !check.isEmpty() &&
            x.property(check.first(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) == check;
 }
 
-inline Geometry XServer::frame(xcb_window_t window) const {
-    Geometry g = geometry(window);
+// The client area with the window manager's frame around it; without a window manager, the
+// client area alone (what one that has gone left on the window is not its frame).
+inline Geometry frameOf(xcb_window_t window) {
+    const XClient& x = server();
+    Geometry g = toGeometry(x.geometry(window));
     const QList<quint32> extents =
-        property(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL); // left, right, top, bottom
-    if (extents.size() == 4 && windowManagerRuns() && framed(window)) {
+        x.property(window, "_NET_FRAME_EXTENTS", XCB_ATOM_CARDINAL); // left, right, top, bottom
+    if (extents.size() == 4 && windowManagerRuns() && x.framed(window)) {
         g.x -= static_cast<int>(extents[0]);
         g.y -= static_cast<int>(extents[2]);
         g.width += static_cast<int>(extents[0] + extents[1]);
@@ -231,7 +171,7 @@ inline QStringList windowManagerCommand() {
 // The part of the screen that windows are placed in: all of it, unless a window manager keeps
 // some for its own bars.
 inline QRect workArea() {
-    const XServer& x = XServer::instance();
+    const XClient& x = server();
     const QList<quint32> area = x.property(x.root(), "_NET_WORKAREA", XCB_ATOM_CARDINAL);
     if (windowManagerRuns() && area.size() >= 4)
         return {static_cast<int>(area[0]), static_cast<int>(area[1]), static_cast<int>(area[2]),
@@ -259,32 +199,6 @@ inline QString describe(const Geometry& g) {
         .arg(area.y());
 }
 
-// Asks the window to close, as a window frame's close button does.
-inline void requestClose(unsigned window) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const auto atom = [connection](const char* name) {
-        const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-            nullptr));
-        return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    };
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    // A reply to a later request proves that the server has dealt with the message: a client
-    // that hangs up straight after flushing can lose its last request.
-    const Reply<xcb_get_input_focus_reply_t> done(
-        xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
-    xcb_disconnect(connection);
-}
-
 inline bool sameRegion(const QImage& a, const QImage& b, const QRect& r) {
     return a.copy(r) == b.copy(r);
 }
@@ -292,29 +206,12 @@ inline bool sameRegion(const QImage& a, const QImage& b, const QRect& r) {
 // The running game, seen from outside.
 class Game {
 public:
+    // wrapper: a program that runs the game, such as strace, with its arguments.
     explicit Game(const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment(),
-                  const QString& wrapper = {}, const QStringList& wrapperArguments = {}) {
-        // A private runtime folder, so that nothing is made in a shared one on the game's behalf.
-        QProcessEnvironment withRuntime = environment;
-        withRuntime.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
-        process_.setProcessEnvironment(withRuntime);
-        process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        if (wrapper.isEmpty()) {
-            process_.start(QStringLiteral(FUSEFIELD_BINARY), {});
-        } else {
-            process_.start(wrapper,
-                           wrapperArguments + QStringList{QStringLiteral(FUSEFIELD_BINARY)});
-        }
-        process_.waitForStarted();
-    }
-    ~Game() {
-        if (process_.state() != QProcess::NotRunning) {
-            process_.kill();
-            process_.waitForFinished();
-        }
-    }
+                  const QStringList& wrapper = {})
+        : game_(environment, wrapper) {}
 
-    QProcess& process() { return process_; }
+    QProcess& process() { return game_.process(); }
 
     // The visible windows titled exactly so, waiting up to timeoutMs for at least one.
     // The visible windows of this game titled exactly so, waiting up to timeoutMs for at least
@@ -341,7 +238,7 @@ public:
     bool owns(const QString& window) const {
         const qint64 owner =
             xdotool({QStringLiteral("getwindowpid"), window}).trimmed().toLongLong();
-        return owner == process_.processId() || parentOf(owner) == process_.processId();
+        return owner == game_.pid() || parentOf(owner) == game_.pid();
     }
 
     unsigned mainWindow() {
@@ -361,11 +258,11 @@ public:
         return line.mid(line.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
     }
 
-    static Geometry geometryOf(unsigned window) { return XServer::instance().geometry(window); }
+    static Geometry geometryOf(unsigned window) { return toGeometry(server().geometry(window)); }
 
     Geometry geometry() { return geometryOf(mainWindow()); }
     // The main window with the window manager's frame, if one runs.
-    Geometry frame() { return XServer::instance().frame(mainWindow()); }
+    Geometry frame() { return frameOf(mainWindow()); }
 
     // A visible window of the game other than the main one (a menu or a message box), waiting
     // up to timeoutMs for it.
@@ -373,9 +270,8 @@ public:
         QElapsedTimer clock;
         clock.start();
         for (;;) {
-            const QString out =
-                xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                         QStringLiteral("--pid"), QString::number(process_.processId())});
+            const QString out = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                         QStringLiteral("--pid"), QString::number(game_.pid())});
             for (const QString& w : out.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
                 if (w.toUInt() != mainWindow())
                     return w.toUInt();
@@ -458,8 +354,7 @@ public:
     static void settle() { QThread::msleep(150); }
 
 private:
-    QTemporaryDir runtime_;
-    QProcess process_;
+    GameProcess game_;
     unsigned main_ = 0;
 };
 

@@ -39,7 +39,7 @@ private:
 // The same tests run with and without a window manager: FUSEFIELD_E2E_WINDOW_MANAGER names
 // the command of one to start in this test's X server for the whole run.
 void EndToEnd::initTestCase() {
-    QVERIFY(xcb_connection_has_error(XServer::instance().connection()) == 0);
+    QVERIFY(xcb_connection_has_error(server().connection()) == 0);
     if (windowManagerCommand().isEmpty()) {
         QVERIFY2(!windowManagerRuns(), "a window manager runs where none is expected");
         return;
@@ -300,7 +300,7 @@ void EndToEnd::closingTheWindowEndsTheProgram() {
             QCOMPARE(game.windows(QStringLiteral("Custom Field")).size(), 1);
         }
     }
-    requestClose(game.mainWindow());
+    server().requestClose(game.mainWindow());
     QVERIFY(game.process().waitForFinished(5000));
     QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.process().exitCode(), 0);
@@ -316,8 +316,9 @@ void EndToEnd::touchesNoFile() {
     for (const char* name : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
         environment.remove(QString::fromLatin1(name));
     {
-        Game game(environment, QStringLiteral("strace"),
-                  {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-e"),
+        Game game(environment,
+                  {QStringLiteral("strace"), QStringLiteral("-f"), QStringLiteral("-qq"),
+                   QStringLiteral("-e"),
                    QStringLiteral("trace=open,openat,creat,mkdir,mkdirat,rename,unlink"),
                    QStringLiteral("-o"), trace});
         QVERIFY(game.mainWindow() != 0);

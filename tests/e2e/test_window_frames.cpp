@@ -54,8 +54,8 @@ private:
 };
 
 void WindowFrames::initTestCase() {
-    QVERIFY(xcb_connection_has_error(XServer::instance().connection()) == 0);
-    QCOMPARE(XServer::instance().screenSize(), QSize(640, 480));
+    QVERIFY(xcb_connection_has_error(server().connection()) == 0);
+    QCOMPARE(server().screenSize(), QSize(640, 480));
     if (windowManagerCommand().isEmpty()) {
         QVERIFY2(!windowManagerRuns(), "a window manager runs where none is expected");
         return;
@@ -116,7 +116,7 @@ void WindowFrames::frameIsTheRunningWindowManagers() {
                               5000);
 
     QVERIFY(windowManager_->kill());
-    QTRY_VERIFY_WITH_TIMEOUT(!XServer::instance().framed(game.mainWindow()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!server().framed(game.mainWindow()), 10000);
     // Moved away first, so that a new game is seen to place the window.
     xdotool({QStringLiteral("windowmove"), QString::number(game.mainWindow()), QStringLiteral("5"),
              QStringLiteral("5")});
@@ -138,7 +138,7 @@ void WindowFrames::frameIsTheRunningWindowManagers() {
     }
 
     QVERIFY2(windowManager_->start(), qPrintable(windowManager_->name()));
-    QTRY_VERIFY_WITH_TIMEOUT(XServer::instance().framed(game.mainWindow()), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(server().framed(game.mainWindow()), 10000);
     game.keys(QStringLiteral("F2"));
     QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.frame()), qPrintable(describe(game.frame())),
                               5000);
@@ -152,7 +152,7 @@ void WindowFrames::windowManagerThatNeverAnswers() {
         QSKIP("a real window manager runs");
     xcb_connection_t* claim = xcb_connect(nullptr, nullptr);
     QVERIFY(xcb_connection_has_error(claim) == 0);
-    const XServer& x = XServer::instance();
+    const XClient& x = server();
     const xcb_window_t check = xcb_generate_id(claim);
     xcb_create_window(claim, XCB_COPY_FROM_PARENT, check, x.root(), -1, -1, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);

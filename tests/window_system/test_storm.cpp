@@ -5,7 +5,7 @@
 // FUSEFIELD_STORM_SECONDS and FUSEFIELD_STORM_EVENTS bound it (30 s and four million events).
 #include "board_window/layout.h"
 #include "puzzle/levels.h"
-#include "tests/window_system/x_session.h"
+#include "tests/support/x_session.h"
 
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -29,13 +29,11 @@ private slots:
 };
 
 void StormTest::stormOfBoardsAndDialogs() {
-    const PrivateXServer server(QStringLiteral("1280x1024x24"));
-    QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
-    XClient x(server.display());
-    QVERIFY(x.connected());
-    GameProcess game(server.display());
-    const xcb_window_t main = x.waitForWindow(QStringLiteral("Fusefield"), 30000);
-    QVERIFY2(main != 0, qPrintable(game.output()));
+    XSession session(QStringLiteral("1280x1024x24"));
+    const xcb_window_t main = session.waitForMainWindow();
+    QVERIFY2(main != 0, qPrintable(session.fault()));
+    XClient& x = session.x;
+    GameProcess& game = session.game;
 
     // Every board is centred, so the middle of the screen is always on the main window, and a
     // key sent while nothing has the focus reaches it.

@@ -2,7 +2,7 @@
 // screens of other colour depths, each drawn right or refused in one line.
 #include "board_window/layout.h"
 #include "puzzle/levels.h"
-#include "tests/window_system/x_session.h"
+#include "tests/support/x_session.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -68,13 +68,11 @@ void WindowSystemTest::destroyedFromOutside_data() {
 // status 0 and says nothing.
 void WindowSystemTest::destroyedFromOutside() {
     QFETCH(bool, dialogOpen);
-    const PrivateXServer server(QStringLiteral("1280x1024x24"));
-    QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
-    XClient x(server.display());
-    QVERIFY(x.connected());
-    GameProcess game(server.display());
-    const xcb_window_t main = x.waitForWindow(QStringLiteral("Fusefield"), 30000);
-    QVERIFY2(main != 0, qPrintable(game.output()));
+    XSession session(QStringLiteral("1280x1024x24"));
+    const xcb_window_t main = session.waitForMainWindow();
+    QVERIFY2(main != 0, qPrintable(session.fault()));
+    XClient& x = session.x;
+    GameProcess& game = session.game;
     if (dialogOpen) {
         x.focus(main);
         x.chord({keys::control}, keys::letter(fusefield::levels.back().shortcut));
@@ -109,11 +107,9 @@ void WindowSystemTest::colourDepths_data() {
 void WindowSystemTest::colourDepths() {
     QFETCH(int, depth);
     QFETCH(bool, drawn);
-    const PrivateXServer server(QStringLiteral("1280x1024x%1").arg(depth));
-    QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
-    XClient x(server.display());
-    QVERIFY(x.connected());
-    GameProcess game(server.display());
+    XSession session(QStringLiteral("1280x1024x%1").arg(depth));
+    QVERIFY2(session.fault().isEmpty(), qPrintable(session.fault()));
+    GameProcess& game = session.game;
     if (!drawn) {
         const std::optional<int> status = game.waitForExit(20000);
         QVERIFY2(status.has_value(), qPrintable(game.output()));
@@ -121,22 +117,19 @@ void WindowSystemTest::colourDepths() {
         QCOMPARE(game.output(),
                  QStringLiteral("fusefield: cannot draw on the display \"%1\": it shows %2-bit "
                                 "colour, and the game needs at least 15-bit colour\n")
-                     .arg(server.display())
+                     .arg(session.server.display())
                      .arg(depth));
         return;
     }
-    const xcb_window_t window = x.waitForWindow(QStringLiteral("Fusefield"), 30000);
-    QVERIFY2(window != 0, qPrintable(game.output()));
-    const QImage shot = paintedWindow(x, window);
+    const xcb_window_t window = session.waitForMainWindow();
+    QVERIFY2(window != 0, qPrintable(session.fault()));
+    const QImage shot = paintedWindow(session.x, window);
     QVERIFY2(!shot.isNull(), "the window could not be read back");
 
-    const PrivateXServer reference(QStringLiteral("1280x1024x24"));
-    XClient referenceX(reference.display());
-    GameProcess referenceGame(reference.display());
-    const xcb_window_t referenceWindow =
-        referenceX.waitForWindow(QStringLiteral("Fusefield"), 30000);
-    QVERIFY(referenceWindow != 0);
-    const QImage expected = paintedWindow(referenceX, referenceWindow);
+    XSession reference(QStringLiteral("1280x1024x24"));
+    const xcb_window_t referenceWindow = reference.waitForMainWindow();
+    QVERIFY2(referenceWindow != 0, qPrintable(reference.fault()));
+    const QImage expected = paintedWindow(reference.x, referenceWindow);
     QCOMPARE(shot.size(), expected.size());
 
     // A channel of b bits is off by up to two steps of 255 / (2^b - 1): the toolkit may

@@ -1,8 +1,10 @@
 // A private X server for one test, a connection to it, and the game run on it: enough to find
-// the game's windows, play real key events into them (XTEST) and read their pixels back.
+// the game's windows, read their properties and pixels, and play real key and pointer events
+// into them (XTEST). The end-to-end tests and the window system tests both stand on it.
 #pragma once
 
 #include <QImage>
+#include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -37,6 +39,9 @@ private:
 // This test's own connection, for finding windows, sending input and reading pixels.
 class XClient {
 public:
+    // On the display that DISPLAY names, as under xvfb-run.
+    XClient();
+    // On the given display, ":N"; an empty one is no display at all.
     explicit XClient(const QString& display);
     ~XClient();
     XClient(const XClient&) = delete;
@@ -47,11 +52,23 @@ public:
     xcb_window_t root() const { return screen_->root; }
     QSize screenSize() const { return {screen_->width_in_pixels, screen_->height_in_pixels}; }
 
+    xcb_atom_t atom(const char* name) const;
+    // 32-bit values of a window's property; empty when it has none.
+    QList<quint32> property(xcb_window_t window, const char* name, xcb_atom_t type) const;
+
     // The viewable top-level windows titled exactly so.
     std::vector<xcb_window_t> windows(const QString& title) const;
     // The first of them, waiting up to timeoutMs; 0 when none came.
     xcb_window_t waitForWindow(const QString& title, int timeoutMs) const;
+    // Where the window's client area lies on the screen, whoever its parent is. (xdotool adds
+    // a window manager's frame offsets once too often.)
     QRect geometry(xcb_window_t window) const;
+    // Whether the window sits in a frame window rather than on the root.
+    bool framed(xcb_window_t window) const;
+
+    // Asks the window to close, as a window frame's close button does, and waits until the
+    // server has passed the request on.
+    void requestClose(xcb_window_t window);
 
     // Real input, as a keyboard and a pointer produce it. Nothing is waited for: the requests
     // queue up until flush().
@@ -73,6 +90,7 @@ public:
     QImage grab(xcb_window_t window) const;
 
 private:
+    void readKeyboard();
     void fakeInput(uint8_t type, uint8_t detail, int16_t x = 0, int16_t y = 0);
     uint8_t keycode(uint32_t keysym) const;
 
@@ -84,14 +102,22 @@ private:
     int eventsSent_ = 0;
 };
 
-// The built game on a given display, its output collected.
+// The built game, run with a private runtime folder, so that nothing is made in a shared one
+// on its behalf.
 class GameProcess {
 public:
+    // On the given display with the xcb platform, in the test's environment with extra added,
+    // and without a session bus unless extra names one. What it writes is collected.
     explicit GameProcess(const QString& display, const QProcessEnvironment& extra = {});
+    // In the given environment (its DISPLAY the display), under wrapper when it names a program
+    // (such as strace, its arguments before the game's path). What the game writes to its
+    // standard error goes to the test's.
+    GameProcess(const QProcessEnvironment& environment, const QStringList& wrapper);
     ~GameProcess();
     GameProcess(const GameProcess&) = delete;
     GameProcess& operator=(const GameProcess&) = delete;
 
+    QProcess& process() { return process_; }
     bool running();
     // Waits up to timeoutMs for the game to end; its exit status, or none if it runs on or
     // crashed.
@@ -101,9 +127,31 @@ public:
     qint64 pid() const { return process_.processId(); }
 
 private:
+    void start(QProcessEnvironment environment, const QStringList& wrapper);
+
     QTemporaryDir runtime_;
     QProcess process_;
     QString output_;
+};
+
+// A private X server, the test's connection to it and the game on it, started in that order.
+struct XSession {
+    // screen: as for PrivateXServer; extra: as for GameProcess.
+    explicit XSession(const QString& screen, const QProcessEnvironment& extra = {});
+
+    // The game's main window, waiting up to timeoutMs; 0 when it did not come or the session
+    // is broken.
+    xcb_window_t waitForMainWindow(int timeoutMs = 30000);
+    // What is wrong: no server, no connection to it, or (once waited for in vain) no main
+    // window, with what the game said; empty when nothing is.
+    QString fault();
+
+    PrivateXServer server;
+    XClient x;
+    GameProcess game;
+
+private:
+    bool windowMissing_ = false;
 };
 
 namespace keys {

@@ -1,5 +1,5 @@
-// The private X server, the test's connection to it and the game process.
-#include "tests/window_system/x_session.h"
+// The private X server, the test's connection to it, the game process and the three together.
+#include "tests/support/x_session.h"
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -69,8 +69,16 @@ PrivateXServer::~PrivateXServer() {
     }
 }
 
+XClient::XClient() : connection_(xcb_connect(nullptr, nullptr)) {
+    readKeyboard();
+}
+
 XClient::XClient(const QString& display)
     : connection_(xcb_connect(display.toLocal8Bit().constData(), nullptr)) {
+    readKeyboard();
+}
+
+void XClient::readKeyboard() {
     if (!connected())
         return;
     const xcb_setup_t* setup = xcb_get_setup(connection_);
@@ -90,6 +98,25 @@ XClient::XClient(const QString& display)
 
 XClient::~XClient() {
     xcb_disconnect(connection_);
+}
+
+xcb_atom_t XClient::atom(const char* name) const {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection_,
+        xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+    return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+QList<quint32> XClient::property(xcb_window_t window, const char* name, xcb_atom_t type) const {
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, atom(name), type, 0, 64), nullptr));
+    QList<quint32> values;
+    if (reply == nullptr || reply->format != 32)
+        return values;
+    const auto* data = static_cast<const quint32*>(xcb_get_property_value(reply.get()));
+    for (int i = 0; i < xcb_get_property_value_length(reply.get()) / 4; ++i)
+        values.append(data[i]);
+    return values;
 }
 
 std::vector<xcb_window_t> XClient::windows(const QString& title) const {
@@ -141,6 +168,25 @@ QRect XClient::geometry(xcb_window_t window) const {
     if (size == nullptr || place == nullptr)
         return {};
     return {place->dst_x, place->dst_y, size->width, size->height};
+}
+
+bool XClient::framed(xcb_window_t window) const {
+    const Reply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
+    return tree != nullptr && tree->parent != tree->root;
+}
+
+void XClient::requestClose(xcb_window_t window) {
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    sync();
 }
 
 uint8_t XClient::keycode(uint32_t keysym) const {
@@ -259,13 +305,26 @@ GameProcess::GameProcess(const QString& display, const QProcessEnvironment& extr
     environment.insert(extra);
     environment.insert(QStringLiteral("DISPLAY"), display);
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    // A private runtime folder and no session bus: nothing outside the test is touched.
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    // No session bus: nothing outside the test is touched.
     if (!extra.contains(QStringLiteral("DBUS_SESSION_BUS_ADDRESS")))
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-    process_.setProcessEnvironment(environment);
     process_.setProcessChannelMode(QProcess::MergedChannels);
-    process_.start(QStringLiteral(FUSEFIELD_BINARY), {});
+    start(environment, {});
+}
+
+GameProcess::GameProcess(const QProcessEnvironment& environment, const QStringList& wrapper) {
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    start(environment, wrapper);
+}
+
+void GameProcess::start(QProcessEnvironment environment, const QStringList& wrapper) {
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+    process_.setProcessEnvironment(environment);
+    const QString game = QStringLiteral(FUSEFIELD_BINARY);
+    if (wrapper.isEmpty())
+        process_.start(game, {});
+    else
+        process_.start(wrapper.first(), wrapper.mid(1) + QStringList{game});
     process_.waitForStarted();
 }
 
@@ -292,6 +351,27 @@ std::optional<int> GameProcess::waitForExit(int timeoutMs) {
 QString GameProcess::output() {
     output_ += QString::fromLocal8Bit(process_.readAll());
     return output_;
+}
+
+XSession::XSession(const QString& screen, const QProcessEnvironment& extra)
+    : server(screen), x(server.display()), game(server.display(), extra) {}
+
+xcb_window_t XSession::waitForMainWindow(int timeoutMs) {
+    if (!fault().isEmpty())
+        return 0;
+    const xcb_window_t window = x.waitForWindow(QStringLiteral("Fusefield"), timeoutMs);
+    windowMissing_ = window == 0;
+    return window;
+}
+
+QString XSession::fault() {
+    if (server.display().isEmpty())
+        return QStringLiteral("Xvfb did not start");
+    if (!x.connected())
+        return QStringLiteral("no connection to the X server on %1").arg(server.display());
+    if (windowMissing_)
+        return QStringLiteral("the main window did not come:\n") + game.output();
+    return {};
 }
 
 } // namespace fusefield::testing
