@@ -94,12 +94,19 @@ class Session:
                     'AddModule "espeak-ng" "sd_espeak-ng" "/etc/speech-dispatcher/modules/'
                     'espeak-ng.conf"\nDefaultModule espeak-ng\n' % logs)
         socket = os.path.join(os.environ["XDG_RUNTIME_DIR"], "speechd.sock")
-        self.start(["speech-dispatcher", "--run-single", "--log-level", "5", "--log-dir", logs,
-                    "--config-dir", config, "--socket-path", socket, "--timeout", "0"],
-                   "speechd.out")
+        # speech-dispatcher always loads its dummy module too, which may exit while being set
+        # up; the next write to it must come back as an error, not as a SIGPIPE that ends the
+        # server before its socket exists (Python ignores SIGPIPE; the server inherits that).
+        speechd = self.start(["speech-dispatcher", "--run-single", "--log-level", "5",
+                              "--log-dir", logs, "--config-dir", config, "--socket-path", socket,
+                              "--timeout", "0"], "speechd.out", restore_signals=False)
         self.speech = Speech(os.path.join(logs, "speech-dispatcher.log"))
         os.environ["SPEECHD_ADDRESS"] = "unix_socket:" + socket
-        wait(lambda: os.path.exists(socket), 10)
+        # Without the server's socket Orca would start a server of its own, one that speaks
+        # into no log of ours.
+        if not wait(lambda: os.path.exists(socket) or speechd.poll() is not None, 120) or \
+                speechd.poll() is not None:
+            raise SystemExit("speech-dispatcher did not open its socket (see %s)" % folder)
         self.orca = self.start(["orca", "--debug-file", os.path.join(folder, "orca-debug.out")],
                                "orca.out")
         if not wait(lambda: self.orca.poll() is not None or self.speech.all(), 60):
@@ -115,9 +122,10 @@ class Session:
         self.window = ids[0]
         xdotool("windowactivate", "--sync", self.window)
 
-    def start(self, command, log):
+    def start(self, command, log, restore_signals=True):
         out = open(os.path.join(self.folder, log), "w")
-        process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT)
+        process = subprocess.Popen(command, stdout=out, stderr=subprocess.STDOUT,
+                                   restore_signals=restore_signals)
         self.processes.append(process)
         return process
 
