@@ -168,6 +168,18 @@ inline QStringList windowManagerCommand() {
     return QProcess::splitCommand(qEnvironmentVariable("FUSEFIELD_E2E_WINDOW_MANAGER"));
 }
 
+// What every end-to-end program's initTestCase does: starts the window manager that
+// windowManagerCommand names into `manager`, or, when it names none, checks that none runs.
+// A failure fails the calling test function.
+inline void startNamedWindowManager(std::unique_ptr<WindowManager>& manager) {
+    if (windowManagerCommand().isEmpty()) {
+        QVERIFY2(!windowManagerRuns(), "a window manager runs where none is expected");
+        return;
+    }
+    manager = std::make_unique<WindowManager>(windowManagerCommand());
+    QVERIFY2(manager->start(), qPrintable(manager->name()));
+}
+
 // The part of the screen that windows are placed in: all of it, unless a window manager keeps
 // some for its own bars.
 inline QRect workArea() {

@@ -40,12 +40,7 @@ private:
 // the command of one to start in this test's X server for the whole run.
 void EndToEnd::initTestCase() {
     QVERIFY(xcb_connection_has_error(server().connection()) == 0);
-    if (windowManagerCommand().isEmpty()) {
-        QVERIFY2(!windowManagerRuns(), "a window manager runs where none is expected");
-        return;
-    }
-    windowManager_ = std::make_unique<WindowManager>(windowManagerCommand());
-    QVERIFY2(windowManager_->start(), qPrintable(windowManager_->name()));
+    startNamedWindowManager(windowManager_);
 }
 
 void EndToEnd::cleanupTestCase() {

@@ -56,12 +56,7 @@ private:
 void WindowFrames::initTestCase() {
     QVERIFY(xcb_connection_has_error(server().connection()) == 0);
     QCOMPARE(server().screenSize(), QSize(640, 480));
-    if (windowManagerCommand().isEmpty()) {
-        QVERIFY2(!windowManagerRuns(), "a window manager runs where none is expected");
-        return;
-    }
-    windowManager_ = std::make_unique<WindowManager>(windowManagerCommand());
-    QVERIFY2(windowManager_->start(), qPrintable(windowManager_->name()));
+    startNamedWindowManager(windowManager_);
 }
 
 void WindowFrames::cleanupTestCase() {
