@@ -159,10 +159,15 @@ def main():
         if keys:
             xdotool("key", "--clearmodifiers", "--delay", "60", *keys.split())
         heard = []
-        # Once Orca has said something wrong, a shorter wait keeps the whole report within the
-        # test's time.
-        wait(lambda: heard.extend(session.speech.new()) or in_order(expected, heard),
-             4 if faults else 15)
+
+        def done():
+            heard.extend(session.speech.new())
+            return in_order(expected, heard) and (check is None or check(heard))
+
+        # A step whose words only its check knows (flat review) waits for them too: a busy Orca
+        # reads a line after more than a moment. Once Orca has said something wrong, a shorter
+        # wait keeps the whole report within the test's time.
+        wait(done, 4 if faults else 15)
         # Whatever else this step brings arrives within a moment.
         time.sleep(0.8)
         heard.extend(session.speech.new())
