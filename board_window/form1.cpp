@@ -13,13 +13,6 @@
 
 namespace fusefield {
 
-// The model names the cell pictures it chooses; they must be the image set's.
-static_assert(cellPictureId::plain0 == picture::cell0);
-static_assert(cellPictureId::highlighted0 == picture::yellowCell0);
-static_assert(cellPictureId::flag == picture::flag);
-static_assert(cellPictureId::missedMine == picture::mine);
-static_assert(cellPictureId::wrongFlag == picture::cross);
-
 // The layout places the pictures that keep their own size at exactly that size, and the
 // stretched frame pieces keep the fixed side of their pictures.
 static_assert(pictureSize::cell == QSize(layout::cellSide, layout::cellSide));

@@ -1,7 +1,7 @@
 // Digit rule of the LED counters.
 #include "board_window/led.h"
 
-#include "images/image_set.h"
+#include "puzzle/picture_ids.h"
 
 #include <algorithm>
 

@@ -1,6 +1,8 @@
 // Every picture the game shows, built into the program and fetched by its numeric ID.
 #pragma once
 
+#include "puzzle/picture_ids.h"
+
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
@@ -10,30 +12,6 @@
 #include <vector>
 
 namespace fusefield {
-
-// Picture IDs are fixed: some are computed from game values (200 + digit, 300 + clue,
-// 1300 + clue), so the numbering is part of the program's logic.
-namespace picture {
-inline constexpr int smile = 101;
-inline constexpr int smilePressed = 102;
-inline constexpr int surprised = 103;
-inline constexpr int sunglasses = 105;
-inline constexpr int digit0 = 200; // 200 + d for d = 0..9
-inline constexpr int minus = 210;  // the LED minus sign of a negative count
-inline constexpr int cell0 = 300;  // 300 + clue
-inline constexpr int flag = 401;
-inline constexpr int mine = 402;
-inline constexpr int cross = 404;
-inline constexpr int panel = 500;
-inline constexpr int bandLeft = 501;
-inline constexpr int bandRight = 502;
-inline constexpr int band = 503;
-inline constexpr int cornerLeft = 504;
-inline constexpr int cornerRight = 505;
-inline constexpr int bottom = 506;
-inline constexpr int wall = 507;
-inline constexpr int yellowCell0 = 1300; // 1300 + clue
-} // namespace picture
 
 class ImageSet {
 public:

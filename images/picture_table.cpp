@@ -1,8 +1,8 @@
 // Which builder draws which picture ID.
 #include "images/picture_table.h"
 
-#include "images/image_set.h"
 #include "images/picture_builders.h"
+#include "puzzle/picture_ids.h"
 
 #include <array>
 

@@ -11,7 +11,7 @@ namespace fusefield {
 
 struct PictureRow {
     const char* what;
-    int first;     // the row's first ID, from picture::
+    int first;     // the row's first ID, from picture:: of puzzle/picture_ids.h
     int count = 1; // IDs first .. first + count - 1
     // A row draws its one picture, or each of its pictures from its place in the row (the digit
     // of 200 + digit, the clue of 300 + clue).

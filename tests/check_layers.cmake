@@ -2,14 +2,15 @@
 # folder and the folders (or single headers) written for it below; nothing else of the
 # project's. The arrows:
 #   app -> everything; play_controls -> board_window, custom_field, puzzle;
-#   board_window -> images, puzzle; custom_field -> puzzle; images and puzzle -> nothing.
+#   board_window -> images, puzzle; custom_field -> puzzle; images -> the picture IDs of puzzle;
+#   puzzle -> nothing.
 # A folder's tests may include that folder and what it may include; tests that drive the whole
 # program through Program may include app. Only tests include tests/.
 
 cmake_minimum_required(VERSION 3.25)
 
 set(uses_puzzle "")
-set(uses_images "")
+set(uses_images puzzle/picture_ids.h)
 set(uses_board_window images puzzle)
 set(uses_custom_field puzzle)
 set(uses_play_controls board_window custom_field puzzle)
