@@ -1,6 +1,7 @@
 // The whole program put together: the model, the image set, the main window and its controls.
 #pragma once
 
+#include "accessibility/board_announce.h"
 #include "board_window/form1.h"
 #include "images/image_set.h"
 #include "play_controls/play_controls.h"
@@ -22,6 +23,8 @@ public:
     const ImageSet images;
     Form1 form1;
     PlayControls controls;
+    // What assistive tools hear of the window and the controls.
+    BoardAnnouncer announcer;
 };
 
 } // namespace fusefield

@@ -1,8 +1,6 @@
 // The main window's start-up sequence, layout and counters.
 #include "board_window/form1.h"
 
-#include "board_window/board_accessible.h"
-#include "board_window/board_announce.h"
 #include "board_window/layout.h"
 #include "board_window/led.h"
 #include "images/picture_sizes.h"
@@ -38,18 +36,13 @@ Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
     connect(view_, &ElementView::pressed, this, &Form1::reportPress);
     connect(view_, &ElementView::released, this, &Form1::reportRelease);
 
-    installBoardAccessible();
     view_->setFocus();
     connect(view_, &ElementView::pictureChanged, this, [this](int position) {
         if (position == smile_)
-            announceFace(*this);
+            emit faceDrawn();
         else if (const int index = boxIndexAt(position); index > 0)
-            announceBox(*this, index);
+            emit boxDrawn(index);
     });
-    // Qt announces the view itself once it has the focus; the cursor's cell follows that.
-    connect(
-        view_, &ElementView::focusEntered, this, [this] { announceCursor(*this); },
-        Qt::QueuedConnection);
     // Fixed in size from the start, so that the window manager is asked about the frame of a
     // window that cannot be resized.
     layout()->activate();
@@ -136,7 +129,6 @@ void Form1::imageload() {
         setWindowIcon(icon);
     spareElements_ = view_->setElements(std::move(list));
     cursor_.reset(a, d);
-    announceNewBoard(*this);
     emit boardBuilt();
 }
 
@@ -245,10 +237,7 @@ void Form1::steerCursor(CursorStep step) {
     const bool wasShown = cursor_.shown();
     cursor_.step(step);
     view_->setOutline(layout::cellRect(cursor_.x(), cursor_.y()));
-    if (wasShown && cursor_.cell() == before)
-        announceEdge(*this, step);
-    else
-        announceCursor(*this);
+    emit cursorSteered(step, wasShown && cursor_.cell() == before);
 }
 
 void Form1::hideCursor() {

@@ -73,6 +73,12 @@ signals:
     // That button came up: reported to the element it went down on, wherever the pointer is.
     void boxReleased(int index, Qt::MouseButton button);
     void smileReleased(Qt::MouseButton button);
+    // Box(index), a cell or an LED digit, or the face shows another picture now.
+    void boxDrawn(int index);
+    void faceDrawn();
+    // A step of the keyboard cursor has been drawn; `heldBack` when the board's edge kept the
+    // shown cursor where it was.
+    void cursorSteered(CursorStep step, bool heldBack);
     // Each of these has one meaning. In Form_Load's order:
     // setlevel has run: `level` is the level of the game being started.
     void levelSet(int level);

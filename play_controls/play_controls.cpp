@@ -3,8 +3,6 @@
 
 #include "play_controls/key_controls.h"
 
-#include "board_window/board_announce.h"
-
 #include <QApplication>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -163,7 +161,7 @@ void PlayControls::mnuNew_Click() {
 void PlayControls::mnuShow_Click() {
     for (const int n : puzzle_.showErrors())
         form1_.drawCell(n);
-    announceShow(form1_);
+    emit errorsShown();
 }
 
 void PlayControls::mnuGame_Click(int index) {

@@ -42,6 +42,10 @@ public:
     Form2* form2() const { return form2_.get(); }
     QAction* mnuGame(int index) const { return mnuGame_.at(static_cast<std::size_t>(index)); }
 
+signals:
+    // Show has drawn the board's errors.
+    void errorsShown();
+
 private:
     void buildMenus();
     void newGame();

@@ -1,9 +1,9 @@
 # Fails on any include that breaks the arrows between the folders. A source may include its own
 # folder and the folders (or single headers) written for it below; nothing else of the
 # project's. The arrows:
-#   app -> everything; play_controls -> board_window, custom_field, puzzle;
-#   board_window -> images, puzzle; custom_field -> puzzle; images -> the picture IDs of puzzle;
-#   puzzle -> nothing.
+#   app -> everything; accessibility -> play_controls, board_window, custom_field, images,
+#   puzzle; play_controls -> board_window, custom_field, puzzle; board_window -> images, puzzle;
+#   custom_field -> puzzle; images -> the picture IDs of puzzle; puzzle -> nothing.
 # A folder's tests may include that folder and what it may include; tests that drive the whole
 # program through Program may include app. Only tests include tests/.
 
@@ -14,7 +14,8 @@ set(uses_images puzzle/picture_ids.h)
 set(uses_board_window images puzzle)
 set(uses_custom_field puzzle)
 set(uses_play_controls board_window custom_field puzzle)
-set(uses_app play_controls board_window custom_field images puzzle)
+set(uses_accessibility play_controls board_window custom_field images puzzle)
+set(uses_app accessibility ${uses_accessibility})
 set(everything app ${uses_app})
 set(uses_bench ${everything})
 set(uses_desktop images)

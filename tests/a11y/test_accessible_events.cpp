@@ -3,6 +3,7 @@
 // news of each action in words. Qt
 // sends them only while a tool listens, so this runs in an X server whose session has its
 // accessibility bus up, and records them with QAccessible's hook for tests.
+#include "accessibility/toolkit_version.h"
 #include "tests/support/scripted_program.h"
 
 #include <QAccessible>
@@ -59,7 +60,7 @@ void record(QAccessibleEvent* event) {
         return;
     const QString name = source->text(QAccessible::Name);
     std::optional<Heard> h;
-#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+#if FUSEFIELD_TOOLKIT_ANNOUNCES
     if (event->type() == QAccessible::Announcement) {
         h = Heard{QStringLiteral("news"), cellAt(source->parent()),
                   static_cast<QAccessibleAnnouncementEvent*>(event)->message()};

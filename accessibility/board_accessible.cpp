@@ -1,12 +1,12 @@
 // The board view's interface: its four parts, made with it, and the factory that offers it.
-#include "board_window/board_accessible.h"
+#include "accessibility/board_accessible.h"
 
-#include "board_window/cell_accessible.h"
-#include "board_window/counter_accessible.h"
-#include "board_window/cursor_accessible.h"
-#include "board_window/face_accessible.h"
+#include "accessibility/cell_accessible.h"
+#include "accessibility/counter_accessible.h"
+#include "accessibility/cursor_accessible.h"
+#include "accessibility/face_accessible.h"
+#include "accessibility/table_accessible.h"
 #include "board_window/form1.h"
-#include "board_window/table_accessible.h"
 
 namespace fusefield {
 

@@ -1,7 +1,7 @@
 // A board part's place: its board, its window, and its rectangle on the screen.
-#include "board_window/part_accessible.h"
+#include "accessibility/part_accessible.h"
 
-#include "board_window/board_accessible.h"
+#include "accessibility/board_accessible.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 // A counter's number, where its digits lie, and the news of its change.
-#include "board_window/counter_accessible.h"
+#include "accessibility/counter_accessible.h"
 
 #include "board_window/form1.h"
 

@@ -1,8 +1,8 @@
 // The table's size from the model, and its cells' interfaces, made when a tool asks for them.
-#include "board_window/table_accessible.h"
+#include "accessibility/table_accessible.h"
 
-#include "board_window/cell_accessible.h"
-#include "board_window/cursor_accessible.h"
+#include "accessibility/cell_accessible.h"
+#include "accessibility/cursor_accessible.h"
 #include "board_window/form1.h"
 #include "puzzle/puzzle.h"
 
@@ -44,12 +44,12 @@ CursorAccessible* TableAccessible::cursor(int index) const {
     return newCursor(index, {});
 }
 
-CursorAccessible* TableAccessible::wordlessCursor(int index) {
+CursorAccessible* TableAccessible::cursorSayingCell(int index) {
     CursorAccessible* now = cursor(index);
     return now != nullptr && now->tellsNews() ? newCursor(index, {}) : now;
 }
 
-CursorAccessible* TableAccessible::sayingCursor(int index, const QString& words) {
+CursorAccessible* TableAccessible::newCursorSaying(int index, const QString& words) {
     return newCursor(index, words);
 }
 

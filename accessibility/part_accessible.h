@@ -1,7 +1,7 @@
 // A part of the board's accessible view: a counter, the face or the table of cells.
 #pragma once
 
-#include "board_window/drawn_accessible.h"
+#include "accessibility/drawn_accessible.h"
 
 #include <QRect>
 

@@ -1,7 +1,7 @@
 // The board view as assistive tools find it: the two counters, the face and a table of cells.
 #pragma once
 
-#include "board_window/board_news.h"
+#include "accessibility/board_news.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>

@@ -1,8 +1,8 @@
 // The face as assistive tools read it: a button for a new game, with its mood.
 #pragma once
 
-#include "board_window/drawn_text.h"
-#include "board_window/part_accessible.h"
+#include "accessibility/drawn_text.h"
+#include "accessibility/part_accessible.h"
 
 #include <QAccessibleActionInterface>
 #include <QString>

@@ -1,7 +1,7 @@
 // One cell of the board as assistive tools read it.
 #pragma once
 
-#include "board_window/drawn_accessible.h"
+#include "accessibility/drawn_accessible.h"
 
 #include <QAccessibleTableCellInterface>
 

@@ -1,7 +1,7 @@
 // The board's cells as a table that assistive tools can walk.
 #pragma once
 
-#include "board_window/part_accessible.h"
+#include "accessibility/part_accessible.h"
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
@@ -29,10 +29,10 @@ public:
     // comes to another cell.
     CursorAccessible* cursor(int index) const;
     // The cursor on cell index saying the cell's own words: a new one after news.
-    CursorAccessible* wordlessCursor(int index);
+    CursorAccessible* cursorSayingCell(int index);
     // A new cursor on cell index that says words, for a screen reader to speak as the focus
     // moves to it.
-    CursorAccessible* sayingCursor(int index, const QString& words);
+    CursorAccessible* newCursorSaying(int index, const QString& words);
     // A new board's cells are new objects to the tools that cached the old ones.
     void forgetCells();
 

@@ -1,7 +1,7 @@
 // The keyboard cursor as assistive tools meet it: the one thing inside its cell.
 #pragma once
 
-#include "board_window/drawn_accessible.h"
+#include "accessibility/drawn_accessible.h"
 
 #include <QString>
 

@@ -1,5 +1,5 @@
 // The words for the cells' and the face's pictures.
-#include "board_window/accessible_names.h"
+#include "accessibility/accessible_names.h"
 
 #include "board_window/element_view.h"
 #include "images/image_set.h"

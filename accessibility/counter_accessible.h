@@ -1,8 +1,8 @@
 // One of the two LED counters as assistive tools read it.
 #pragma once
 
-#include "board_window/drawn_text.h"
-#include "board_window/part_accessible.h"
+#include "accessibility/drawn_text.h"
+#include "accessibility/part_accessible.h"
 
 #include <QAccessibleValueInterface>
 #include <QString>

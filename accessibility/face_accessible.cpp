@@ -1,7 +1,7 @@
 // The face's mood, its place, and its press on a tool's behalf.
-#include "board_window/face_accessible.h"
+#include "accessibility/face_accessible.h"
 
-#include "board_window/accessible_names.h"
+#include "accessibility/accessible_names.h"
 #include "board_window/form1.h"
 
 namespace fusefield {

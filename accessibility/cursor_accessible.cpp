@@ -1,7 +1,7 @@
 // The cursor's words are its cell's; it has the focus while the board has it.
-#include "board_window/cursor_accessible.h"
+#include "accessibility/cursor_accessible.h"
 
-#include "board_window/cell_accessible.h"
+#include "accessibility/cell_accessible.h"
 
 namespace fusefield {
 

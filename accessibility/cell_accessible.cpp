@@ -1,10 +1,10 @@
 // What a cell says, where it lies in the table, and whether it has the focus.
-#include "board_window/cell_accessible.h"
+#include "accessibility/cell_accessible.h"
 
-#include "board_window/accessible_names.h"
-#include "board_window/cursor_accessible.h"
+#include "accessibility/accessible_names.h"
+#include "accessibility/cursor_accessible.h"
+#include "accessibility/table_accessible.h"
 #include "board_window/form1.h"
-#include "board_window/table_accessible.h"
 
 namespace fusefield {
 

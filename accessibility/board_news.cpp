@@ -1,7 +1,7 @@
 // The words of the board's news.
-#include "board_window/board_news.h"
+#include "accessibility/board_news.h"
 
-#include "board_window/accessible_names.h"
+#include "accessibility/accessible_names.h"
 #include "board_window/form1.h"
 #include "images/image_set.h"
 #include "puzzle/levels.h"
