@@ -1,6 +1,6 @@
 // The entry of the game: one application, one main window.
 #include "app/program.h"
-#include "app/window_system.h"
+#include "window_system/platform.h"
 
 #include <QApplication>
 

@@ -7,7 +7,6 @@
 
 #include <QCloseEvent>
 #include <QLayout>
-#include <QScreen>
 
 namespace fusefield {
 
@@ -23,7 +22,7 @@ static_assert(pictureSize::corner == QSize(layout::wallWidth, layout::bottomHeig
 
 Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
     : QMainWindow(parent), puzzle_(puzzle), images_(images), view_(new ElementView(images_, this)),
-      second_(this), frame_(*this, [this] { frameChanged(); }) {
+      second_(this), placement_(*this, [this](bool visible) { QMainWindow::setVisible(visible); }) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fusefield"));
     setWindowIcon(images_.programIcon());
@@ -46,7 +45,7 @@ Form1::Form1(Puzzle& puzzle, const ImageSet& images, QWidget* parent)
     // Fixed in size from the start, so that the window manager is asked about the frame of a
     // window that cannot be resized.
     layout()->activate();
-    frame_.ask();
+    placement_.askFrame();
 }
 
 void Form1::Form_Load() {
@@ -169,67 +168,11 @@ void Form1::Second_Timer() {
 }
 
 void Form1::centre() {
-    QScreen* where = screen();
-    if (where == nullptr)
-        return;
-    adjustSize();
-    const QMargins frame = frame_.frame();
-    // Before the first show the frame is the window manager's estimate, if it has answered yet.
-    // When it has not, the first show leaves the frame's placement to it; either way the frame
-    // it draws is checked when it tells it, and the window placed again if that is needed.
-    if (!isVisible()) {
-        placeAgain_ = true;
-        placeByGravity_ = frame.isNull();
-    }
-    const QSize outer = QRect(QPoint(), size()).marginsAdded(frame).size();
-    // Placing the client area itself, the window manager keeps it where it is put and builds
-    // the frame around it.
-    setGeometry(QRect(placedFrameTopLeft(outer, frame_.workArea(*where)) +
-                          QPoint(frame.left(), frame.top()),
-                      size()));
+    placement_.centre();
 }
 
 void Form1::setVisible(bool visible) {
-    QScreen* where = screen();
-    const bool first = visible && placeAgain_ && !isVisible() && where != nullptr;
-    if (first) {
-        // A window manager may tell the frame more than once as it takes the window on (an
-        // estimate, then the frame it draws); its last word comes within moments. Later changes,
-        // such as another window manager taking over, do not move a window the player may have
-        // moved.
-        QTimer::singleShot(std::chrono::seconds(2), this, [this] { placeAgain_ = false; });
-    }
-    if (!first || !placeByGravity_) {
-        QMainWindow::setVisible(visible);
-        return;
-    }
-    placeByGravity_ = false;
-    const QRect area = frame_.workArea(*where);
-    frame_.showPlaced(width() <= area.width(), height() <= area.height(),
-                      [this] { QMainWindow::setVisible(true); });
-}
-
-void Form1::frameChanged() {
-    QScreen* where = screen();
-    if (!placeAgain_ || !isVisible() || where == nullptr)
-        return;
-    // A window manager that kept to the gravity has placed the frame already, as near the
-    // middle as whole pixels allow (which way it rounds the half pixel is its own business).
-    const QMargins frame = frame_.frame();
-    const QSize outer = QRect(QPoint(), size()).marginsAdded(frame).size();
-    const QRect area = frame_.workArea(*where);
-    const auto placed = [](int at, int size, int from, int room) {
-        return size <= room ? qAbs(2 * (at - from) + size - room) <= 1 : at == from;
-    };
-    if (const std::optional<QPoint> client = frame_.clientPosition()) {
-        const QPoint corner = *client - QPoint(frame.left(), frame.top());
-        if (placed(corner.x(), outer.width(), area.x(), area.width()) &&
-            placed(corner.y(), outer.height(), area.y(), area.height())) {
-            frame_.keepClientPlaced();
-            return;
-        }
-    }
-    centre();
+    placement_.setVisible(visible);
 }
 
 void Form1::steerCursor(CursorStep step) {

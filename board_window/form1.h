@@ -3,9 +3,9 @@
 
 #include "board_window/element_view.h"
 #include "board_window/key_cursor.h"
-#include "board_window/window_frame.h"
 #include "images/image_set.h"
 #include "puzzle/puzzle.h"
+#include "window_system/window_placement.h"
 
 #include <QMainWindow>
 #include <QTimer>
@@ -103,7 +103,6 @@ private:
     int boxIndexAt(int position) const;
     void reportPress(int position, Qt::MouseButton button);
     void reportRelease(int position, Qt::MouseButton button);
-    void frameChanged();
 
     Puzzle& puzzle_;
     const ImageSet& images_;
@@ -113,10 +112,8 @@ private:
     int smile_ = -1;
     std::vector<Element> spareElements_; // the replaced board's list, kept for its storage
     KeyCursor cursor_;
-    // The window manager's frame, heard from as it tells it.
-    WindowFrame frame_;
-    bool placeAgain_ = false;
-    bool placeByGravity_ = false;
+    // Where the window goes on its screen, with the window manager's frame.
+    WindowPlacement placement_;
 };
 
 } // namespace fusefield

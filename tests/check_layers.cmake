@@ -2,8 +2,9 @@
 # folder and the folders (or single headers) written for it below; nothing else of the
 # project's. The arrows:
 #   app -> everything; accessibility -> play_controls, board_window, custom_field, images,
-#   puzzle; play_controls -> board_window, custom_field, puzzle; board_window -> images, puzzle;
-#   custom_field -> puzzle; images -> the picture IDs of puzzle; puzzle -> nothing.
+#   puzzle; play_controls -> board_window, custom_field, puzzle;
+#   board_window -> images, puzzle, window_system; custom_field -> puzzle;
+#   images -> the picture IDs of puzzle; puzzle and window_system -> nothing.
 # A folder's tests may include that folder and what it may include; tests that drive the whole
 # program through Program may include app. Only tests include tests/.
 
@@ -11,11 +12,12 @@ cmake_minimum_required(VERSION 3.25)
 
 set(uses_puzzle "")
 set(uses_images puzzle/picture_ids.h)
-set(uses_board_window images puzzle)
+set(uses_window_system "")
+set(uses_board_window images puzzle window_system)
 set(uses_custom_field puzzle)
 set(uses_play_controls board_window custom_field puzzle)
 set(uses_accessibility play_controls board_window custom_field images puzzle)
-set(uses_app accessibility ${uses_accessibility})
+set(uses_app accessibility window_system ${uses_accessibility})
 set(everything app ${uses_app})
 set(uses_bench ${everything})
 set(uses_desktop images)
@@ -31,7 +33,8 @@ set(uses_tests/support ${everything})
 set(uses_tests/soak ${everything})
 set(uses_tests/e2e ${everything})
 set(uses_tests/a11y ${everything})
-# The game is reached as a process; where to look comes from the layout and the level table.
+# The room on its own, and the game reached as a process: where to look comes from the layout
+# and the level table.
 set(uses_tests/window_system board_window/layout.h puzzle)
 # The installed icons are compared with the built-in ones.
 set(uses_tests/install images)

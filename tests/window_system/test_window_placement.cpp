@@ -1,5 +1,5 @@
 // Where the main window's frame goes in the screen's free area, whatever its size.
-#include "board_window/window_frame.h"
+#include "window_system/window_placement.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 // The main window's frame on X11: asked of the window manager that runs now without waiting for
 // its answer, or measured from the windows it put around the client.
-#include "board_window/window_frame.h"
+#include "window_system/window_frame.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -96,14 +96,6 @@ constexpr std::uint32_t normalHintsLength = 18;
 constexpr std::uint32_t gravityGiven = 1U << 9;
 
 } // namespace
-
-QPoint placedFrameTopLeft(QSize outer, QRect area) {
-    const auto start = [](int size, int from, int room) {
-        return size <= room ? from + (room - size) / 2 : from;
-    };
-    return {start(outer.width(), area.left(), area.width()),
-            start(outer.height(), area.top(), area.height())};
-}
 
 WindowFrame::WindowFrame(QWidget& window, std::function<void()> frameChanged)
     : window_(window), frameChanged_(std::move(frameChanged)), connection_(x11Connection()) {

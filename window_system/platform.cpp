@@ -1,5 +1,5 @@
 // The executable's answers to the window system around it.
-#include "app/window_system.h"
+#include "window_system/platform.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

@@ -1,11 +1,10 @@
-// Where a main window's frame goes on its screen, and what the window manager says about it.
+// What the window manager says about a main window's frame, and where it puts the window.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
-#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -16,11 +15,6 @@ class QWidget;
 struct xcb_connection_t;
 
 namespace fusefield {
-
-// Where a window with this frame-inclusive size goes in the area: centred on each axis where it
-// fits, and where it does not, against the area's left or top edge, so that its title bar and
-// menu bar stay within reach.
-QPoint placedFrameTopLeft(QSize outer, QRect area);
 
 // The frame that the window manager running now draws around a top-level window, as far as it
 // is known without waiting for it. On X11 the window manager is asked early for the frame it
