@@ -1,11 +1,11 @@
 // The benchmark program: speed of a new game, a paint, a right release and a tick on every
 // level, the area each repaints, and start-up time and memory against a bare window.
 #include "app/program.h"
-#include "window_system/platform.h"
 #include "board_window/form1.h"
 #include "images/image_set.h"
 #include "puzzle/levels.h"
 #include "puzzle/puzzle.h"
+#include "window_system/platform.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
