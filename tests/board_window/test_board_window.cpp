@@ -498,19 +498,19 @@ void TestBoardWindow::ledPicturesOfValues() {
 void TestBoardWindow::secondsHoldAt999() {
     ScriptedProgram game;
     QVERIFY(game.start());
-    const QList<std::pair<int, std::array<int, 3>>> checkpoints{
-        {1, ledDigits(1)},     {10, ledDigits(10)},    {100, ledDigits(100)}, {998, ledDigits(998)},
-        {999, ledDigits(999)}, {1000, ledDigits(999)}, {1500, ledDigits(999)}};
+    const QList<std::pair<int, QString>> checkpoints{{1, "001"},   {10, "010"},  {100, "100"},
+                                                     {998, "998"}, {999, "999"}, {1000, "999"},
+                                                     {1500, "999"}};
     int ticks = 0;
     for (const auto& [after, shown] : checkpoints) {
         while (ticks < after) {
             game.form1().Second_Timer();
             ++ticks;
         }
-        QCOMPARE(game.secondsDigits(), shown);
+        QCOMPARE(game.secondsCounter(), shown);
         QCOMPARE(int(game.puzzle().seconds()), std::min(after, 999));
     }
-    QCOMPARE(game.mineDigits(), ledDigits(5));
+    QCOMPARE(game.mineCounter(), QStringLiteral("005"));
 }
 
 void TestBoardWindow::startUpReseedsBeforeTheBoardIsBuilt_data() {
@@ -671,7 +671,7 @@ void TestBoardWindow::rendersLaterDigitInFront() {
     ScriptedProgram game;
     game.setCustom(5, 3, 7);
     QVERIFY(game.start());
-    QCOMPARE(game.mineDigits(), ledDigits(7));
+    QCOMPARE(game.mineCounter(), QStringLiteral("007"));
     const QImage shot = game.view().grab().toImage();
     const ImageSet& images = game.form1().images();
     const QRect third = game.boxRect(game.form1().digitIndex(3));

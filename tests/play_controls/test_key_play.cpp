@@ -204,7 +204,7 @@ void TestKeyPlay::keys() {
     QCOMPARE(game.view().outline().isEmpty(), !shown);
     QCOMPARE(game.looks(), looks);
     QCOMPARE(game.minecount(), minesLeft);
-    QCOMPARE(game.mineDigits(), ledDigits(minesLeft));
+    QCOMPARE(game.mineCounter(), QString::asprintf("%03d", minesLeft));
     QCOMPARE(game.face(), face);
     QVERIFY(game.messages.empty());
 }

@@ -124,7 +124,7 @@ void verifyFreshGame(ScriptedProgram& game, int across, int down, int mines) {
     QCOMPARE(game.minecount(), mines);
     QCOMPARE(int(game.mineCells().size()), mines);
     QCOMPARE(game.program.puzzle.seconds(), 0);
-    QCOMPARE(game.secondsDigits(), ledDigits(0));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("000"));
     QVERIFY(game.timerRunning());
     QVERIFY(!game.looks().contains(u'F'));
     QVERIFY(!game.looks().contains(u'y'));
@@ -445,7 +445,7 @@ void MenusTest::newGameAfterASolve() {
     game.tick(21);
     flagAllMines(game);
     QVERIFY(!game.timerRunning());
-    QCOMPARE(game.secondsDigits(), ledDigits(21));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("021"));
     game.scriptBoard(secondBoard);
     action(game, "mnuNew")->trigger();
     VERIFY_FRESH_GAME(game, 8, 5, 5);
@@ -463,15 +463,15 @@ void MenusTest::newGameRestartsSeconds() {
     QVERIFY(game.start());
     for (int i = 0; i < 42; ++i)
         game.form1().Second_Timer();
-    QCOMPARE(game.secondsDigits(), ledDigits(42));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("042"));
 
     startNewGame(game, by);
     QCOMPARE(game.starts, 2);
     QCOMPARE(int(game.puzzle().seconds()), 0);
-    QCOMPARE(game.secondsDigits(), ledDigits(0));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("000"));
     QVERIFY(game.form1().Second().isActive());
     deliverTick(*game.form1().findChild<QTimer*>(QStringLiteral("Second")));
-    QCOMPARE(game.secondsDigits(), ledDigits(1));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("001"));
 }
 
 void MenusTest::newGameStartsClean_data() {
@@ -515,7 +515,7 @@ void MenusTest::newGameStartsClean() {
         QCOMPARE(int(puzzle.marks().markmap[slot]), 0);
     }
     const int mines = puzzle.module().minecount;
-    QCOMPARE(game.mineDigits(), ledDigits(mines));
+    QCOMPARE(game.mineCounter(), QString::asprintf("%03d", mines));
     QCOMPARE(game.face(), initialFacePicture);
 }
 
@@ -585,7 +585,7 @@ void MenusTest::theClockRunsUntilASolveOrCustom() {
     deliverTick(second);
     deliverTick(second);
     QCOMPARE(int(game.puzzle().seconds()), 2);
-    QCOMPARE(game.secondsDigits(), ledDigits(2));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("002"));
 
     // Solving stops the clock where it stands.
     for (const int mine : {3, 17, 22, 30, 38})
@@ -593,17 +593,17 @@ void MenusTest::theClockRunsUntilASolveOrCustom() {
     QCOMPARE(game.messages.size(), 1U);
     QCOMPARE(game.messages[0].title, solvedTitle);
     QVERIFY(!second.isActive());
-    QCOMPARE(game.secondsDigits(), ledDigits(2));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("002"));
 
     game.program.controls.mnuNew_Click();
     QVERIFY(second.isActive());
     deliverTick(second);
-    QCOMPARE(game.secondsDigits(), ledDigits(1));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("001"));
 
     // Custom... stops it too, before the dialog is answered.
     game.program.controls.mnuGame_Click(customLevel);
     QVERIFY(!second.isActive());
-    QCOMPARE(game.secondsDigits(), ledDigits(1));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("001"));
     game.program.controls.mnuGame_Click(1);
     QVERIFY(second.isActive());
 }

@@ -169,7 +169,7 @@ void PlayControlsTest::cellRelease() {
     QCOMPARE(highlighted(game, n), endHighlighted);
     QCOMPARE(game.looks(), withCell(looksBefore, game.across(), x, y, look));
     QCOMPARE(game.minecount(), counterBefore + counterChange);
-    QCOMPARE(game.mineDigits(), ledDigits(counterBefore + counterChange));
+    QCOMPARE(game.mineCounter(), QString::asprintf("%03d", counterBefore + counterChange));
     QCOMPARE(game.messages.size(), solutionTest ? 1U : 0U);
     QCOMPARE(game.face(), solutionTest ? picture::sunglasses : picture::smile);
 }
@@ -271,13 +271,13 @@ void PlayControlsTest::eachButtonKeepsItsOwnCell() {
     expected = withCell(expected, game.across(), 3, 2, u'F');
     QCOMPARE(game.looks(), expected);
     QCOMPARE(game.minecount(), 4);
-    QCOMPARE(game.mineDigits(), ledDigits(4));
+    QCOMPARE(game.mineCounter(), QStringLiteral("004"));
 
     // A release without a press of its own does nothing.
     game.release(a, Qt::RightButton);
     QCOMPARE(game.looks(), expected);
     QCOMPARE(game.minecount(), 4);
-    QCOMPARE(game.mineDigits(), ledDigits(4));
+    QCOMPARE(game.mineCounter(), QStringLiteral("004"));
 }
 
 void PlayControlsTest::doubleClickIsTwoClicks() {
@@ -404,18 +404,18 @@ void PlayControlsTest::mineCounterFollowsFlags() {
     QVERIFY(game.start());
     game.program.controls.mnuGame_Click(3);
     QCOMPARE(game.cells(), 256);
-    QCOMPARE(game.mineDigits(), ledDigits(45));
-    QCOMPARE(game.secondsDigits(), ledDigits(0));
+    QCOMPARE(game.mineCounter(), QStringLiteral("045"));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("000"));
 
     game.click(100, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), ledDigits(44));
+    QCOMPARE(game.mineCounter(), QStringLiteral("044"));
     game.click(100, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), ledDigits(45));
+    QCOMPARE(game.mineCounter(), QStringLiteral("045"));
 
     // Flags on the last 45 cells; the mines are placed elsewhere or not, the count is what it is.
     for (int cell = 212; cell <= 256; ++cell)
         game.click(cell, Qt::RightButton);
-    QCOMPARE(game.mineDigits(), ledDigits(0));
+    QCOMPARE(game.mineCounter(), QStringLiteral("000"));
     game.click(1, Qt::RightButton);
     QCOMPARE(game.mineDigits(), (std::array{210, 200, 201}));
     game.click(2, Qt::RightButton);
@@ -468,7 +468,7 @@ void PlayControlsTest::solvedAtTheLastMineFlag() {
         QCOMPARE(game.face(), picture::smile);
     }
     game.tick(37);
-    QCOMPARE(game.secondsDigits(), ledDigits(37));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("037"));
 
     game.click(mines.back(), Qt::RightButton);
     QCOMPARE(game.messages.size(), 1U);
@@ -476,9 +476,9 @@ void PlayControlsTest::solvedAtTheLastMineFlag() {
     QCOMPARE(game.messages[0].text, solvedText);
     QVERIFY(!game.timerRunning());
     QCOMPARE(game.program.puzzle.seconds(), 37);
-    QCOMPARE(game.secondsDigits(), ledDigits(37));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("037"));
     QCOMPARE(game.face(), picture::sunglasses);
-    QCOMPARE(game.mineDigits(), ledDigits(0));
+    QCOMPARE(game.mineCounter(), QStringLiteral("000"));
 }
 
 void PlayControlsTest::lastWrongFlagRemoved_data() {
@@ -539,7 +539,7 @@ void PlayControlsTest::solveRepeatsAfterTwoMoreFlagChanges() {
     QCOMPARE(game.face(), picture::sunglasses);
     QVERIFY(!game.timerRunning());
     QCOMPARE(game.program.puzzle.seconds(), 12);
-    QCOMPARE(game.secondsDigits(), ledDigits(12));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("012"));
 }
 
 void PlayControlsTest::faceStartsANewGame_data() {
@@ -576,10 +576,10 @@ void PlayControlsTest::faceStartsANewGame() {
     QCOMPARE(game.mines(), secondBoard);
     QCOMPARE(game.looks(), replaced(secondBoard, u'*', u'.'));
     QCOMPARE(game.program.puzzle.seconds(), 0);
-    QCOMPARE(game.secondsDigits(), ledDigits(0));
+    QCOMPARE(game.secondsCounter(), QStringLiteral("000"));
     QVERIFY(game.timerRunning());
     QCOMPARE(game.minecount(), 5);
-    QCOMPARE(game.mineDigits(), ledDigits(5));
+    QCOMPARE(game.mineCounter(), QStringLiteral("005"));
     QCOMPARE(game.face(), initialFacePicture);
     QCOMPARE(game.messages.size(), 1U);
 }
@@ -595,7 +595,7 @@ void PlayControlsTest::newBoardDropsPendingReleases() {
     game.releaseAt(game.boxRect(5).center(), Qt::RightButton);
     QVERIFY(!game.puzzle().marks().flagmap[5]);
     QCOMPARE(game.form1().boxPicture(5), 300 + game.puzzle().deal().cluemap[5]);
-    QCOMPARE(game.mineDigits(), ledDigits(5));
+    QCOMPARE(game.mineCounter(), QStringLiteral("005"));
     QCOMPARE(game.face(), initialFacePicture);
 }
 
@@ -682,7 +682,7 @@ void PlayControlsTest::showOnAWrongFlag() {
     QCOMPARE(game.looks(), withCell(marked, game.across(), safeX, safeY, look));
     QVERIFY(!flagged(game, n));
     QCOMPARE(game.minecount(), 0);
-    QCOMPARE(game.mineDigits(), ledDigits(0));
+    QCOMPARE(game.mineCounter(), QStringLiteral("000"));
     // The flags are now the mines: the message tells whether the solution test ran.
     QCOMPARE(game.messages.size(), solutionTest ? 1U : 0U);
 }

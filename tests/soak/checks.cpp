@@ -1,7 +1,8 @@
 // How each event must change the game, and the comparison of that account with the program.
 #include "tests/soak/checks.h"
 
-#include "tests/support/custom_limits.h"
+#include "puzzle/puzzle.h"
+#include "tests/support/board_limits.h"
 #include "tests/support/messages.h"
 
 #include <QAction>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 namespace fusefield::soak {
 
@@ -27,6 +29,16 @@ void DialogAccount::create(int across, int down, int remaining, bool shown) {
     for (const QString& t : texts)
         known[t] = t.toDouble();
 }
+
+namespace {
+
+// A whole reading as plain digits, held within a range far wider than any limit, so that the
+// limits compare it as they would the exact value.
+std::string plainly(double whole) {
+    return std::to_string(static_cast<long long>(std::clamp(whole, -1e12, 1e12)));
+}
+
+} // namespace
 
 Checks::Checks(Program& program, Findings& findings, MonkeyReport& report)
     : form1_(program.form1), controls_(program.controls), puzzle_(program.puzzle),
@@ -175,9 +187,10 @@ void Checks::gameStarted() {
         const std::optional<double> d = dialog_.reading(dialog_.texts[1]);
         const std::optional<double> m = dialog_.reading(dialog_.texts[2]);
         if (a && d && m) {
-            const auto [across, down, mines] = testing::holdToLimits(*a, *d, *m);
-            expected = std::array<int, 3>{static_cast<int>(across), static_cast<int>(down),
-                                          static_cast<int>(mines)};
+            // The limits are pinned by the model's table of cases; here they see the readings
+            // written out plainly, so that what is checked is the way from the fields to them.
+            const BoardSize held = customSize({plainly(*a), plainly(*d), plainly(*m)});
+            expected = std::array<int, 3>{held.across, held.down, held.minecount};
         }
     }
     startOfGame(expected, false);

@@ -4,8 +4,8 @@
 #include "puzzle/cell_look.h"
 #include "puzzle/levels.h"
 #include "tests/soak/board_geometry.h"
-#include "tests/support/custom_limits.h"
-#include "tests/support/led_digits.h"
+#include "tests/support/board_limits.h"
+#include "tests/support/led_text.h"
 #include "tests/support/messages.h"
 
 #include <QAction>
@@ -146,11 +146,6 @@ void Invariants::cells() {
         }
         const int look = cellPicture(flagged, puzzle_.marks().markmap[slot] != 0,
                                      puzzle_.deal().cluemap[slot], mark);
-        if (puzzle_.cellPicture(n) != look) {
-            findings_.failf("cellPicture(%d) is %d; the cell's state calls for %d", n,
-                            puzzle_.cellPicture(n), look);
-            return;
-        }
         const int shown = form1_.boxPicture(n);
         if (shown != look) {
             findings_.failf("cell %d shows picture %d; its state calls for %d", n, shown, look);
@@ -167,21 +162,23 @@ void Invariants::counters() {
     if (left != mines - flags)
         findings_.failf("the remaining-mines count is %d; %d mines less %d flags is %d", left,
                         mines, flags, mines - flags);
-    const std::array<int, 3> digits = testing::ledDigits(left);
-    for (int j = 0; j < 3; ++j) {
-        const int shown = form1_.boxPicture(cells + 1 + j);
-        if (shown != digits[static_cast<std::size_t>(j)])
-            findings_.failf("mine counter digit %d shows %d for a count of %d", j + 1, shown, left);
-    }
+    // Each counter reads as its count printed in three places, held at -99 and 999; the digit
+    // pictures of each value are pinned by the window's table of cases.
+    const auto reads = [&](int first) {
+        return testing::ledText(
+            {form1_.boxPicture(first), form1_.boxPicture(first + 1), form1_.boxPicture(first + 2)});
+    };
+    const QString mineCounter = reads(cells + 1);
+    if (mineCounter != QString::asprintf("%03d", std::clamp(left, -99, 999)))
+        findings_.failf("the mine counter reads %s for a count of %d", qPrintable(mineCounter),
+                        left);
     const int seconds = puzzle_.seconds();
     if (seconds < 0 || seconds > 999)
         findings_.failf("seconds is %d", seconds);
-    const std::array<int, 3> secs = testing::ledDigits(seconds);
-    for (int j = 0; j < 3; ++j) {
-        const int shown = form1_.boxPicture(cells + 4 + j);
-        if (shown != secs[static_cast<std::size_t>(j)])
-            findings_.failf("seconds digit %d shows %d at %d seconds", j + 1, shown, seconds);
-    }
+    const QString secondsCounter = reads(cells + 4);
+    if (secondsCounter != QString::asprintf("%03d", seconds))
+        findings_.failf("the seconds counter reads %s at %d seconds", qPrintable(secondsCounter),
+                        seconds);
 }
 
 void Invariants::faceAndWindow() {

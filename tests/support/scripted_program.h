@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/program.h"
-#include "tests/support/led_digits.h"
+#include "tests/support/led_text.h"
 #include "tests/support/scripted_random.h"
 
 #include <QPoint>
@@ -96,6 +96,9 @@ public:
     // The three pictures of the remaining-mines counter and of the seconds counter.
     std::array<int, 3> mineDigits() const;
     std::array<int, 3> secondsDigits() const;
+    // What the two counters read, as "005" or "-12".
+    QString mineCounter() const { return ledText(mineDigits()); }
+    QString secondsCounter() const { return ledText(secondsDigits()); }
     int minecount() const { return program.puzzle.module().minecount; }
     bool timerRunning() { return program.form1.Second().isActive(); }
     // Lets the clock advance by ticks, as the running timer would.
