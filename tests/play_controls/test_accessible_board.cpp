@@ -1,5 +1,6 @@
 // What an assistive tool reads from the board: the table of cells with their names, rows and
 // columns, the face button and its mood, and the two counters.
+#include "tests/support/play_script.h"
 #include "tests/support/scripted_program.h"
 
 #include <QAccessible>
@@ -28,20 +29,6 @@ QAccessibleInterface* part(ScriptedProgram& game, const QString& name) {
 
 QAccessibleInterface* table(ScriptedProgram& game) {
     return part(game, QStringLiteral("Board"));
-}
-
-// Plays blank-separated steps: L@x,y and R@x,y click a cell with the left or right button;
-// show is Show.
-void play(ScriptedProgram& game, const QString& script) {
-    for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
-        if (step == QLatin1String("show")) {
-            game.program.controls.mnuShow_Click();
-            continue;
-        }
-        const QStringList xy = step.mid(2).split(u',');
-        game.click(game.cell(xy[0].toInt(), xy[1].toInt()),
-                   step[0] == u'L' ? Qt::LeftButton : Qt::RightButton);
-    }
 }
 
 void startCustom(ScriptedProgram& game, int across, int down, int mines) {

@@ -3,92 +3,15 @@
 #include "board_window/layout.h"
 #include "tests/support/ascii_board.h"
 #include "tests/support/messages.h"
+#include "tests/support/play_script.h"
 #include "tests/support/scripted_program.h"
 
-#include <QKeyEvent>
 #include <QTest>
 
 using namespace fusefield;
 using namespace fusefield::testing;
 
 namespace {
-
-struct KeyName {
-    const char* name;
-    Qt::Key key;
-};
-
-const KeyName keyNames[] = {
-    {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up},
-    {"Down", Qt::Key_Down},   {"Home", Qt::Key_Home},   {"End", Qt::Key_End},
-    {"h", Qt::Key_H},         {"j", Qt::Key_J},         {"k", Qt::Key_K},
-    {"l", Qt::Key_L},         {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return},
-    {"Enter", Qt::Key_Enter},
-};
-
-Qt::Key keyNamed(const QString& name) {
-    for (const KeyName& k : keyNames) {
-        if (name == QLatin1String(k.name))
-            return k.key;
-    }
-    // The test fails; the key that stands in for the name does nothing.
-    QTest::qFail(qPrintable(QStringLiteral("no key named %1").arg(name)), __FILE__, __LINE__);
-    return Qt::Key_unknown;
-}
-
-// Plays a script of steps separated by blanks:
-//   Key         press and release (Left Right Up Down Home End h j k l Space Return Enter)
-//   +Key, -Key  only the press, only the release
-//   ~Key        the window system's repeat of a held key: a release and a press, both marked
-//   ^Key        press and release with Ctrl held
-//   L@x,y R@x,y a left or right mouse click on cell (x, y); vL@x,y only the press
-//   new, show   New Game, Show
-void play(ScriptedProgram& game, const QString& script) {
-    ElementView& view = game.view();
-    for (const QString& step : script.split(u' ', Qt::SkipEmptyParts)) {
-        if (step == QLatin1String("new")) {
-            game.program.controls.mnuNew_Click();
-            continue;
-        }
-        if (step == QLatin1String("show")) {
-            game.program.controls.mnuShow_Click();
-            continue;
-        }
-        if (step.contains(u'@')) {
-            const bool pressOnly = step.startsWith(u'v');
-            const QString what = pressOnly ? step.mid(1) : step;
-            const Qt::MouseButton button = what[0] == u'L' ? Qt::LeftButton : Qt::RightButton;
-            const QStringList xy = what.mid(2).split(u',');
-            const int cell = game.cell(xy[0].toInt(), xy[1].toInt());
-            if (pressOnly)
-                game.press(cell, button);
-            else
-                game.click(cell, button);
-            continue;
-        }
-        const QChar mark = step[0];
-        if (mark == u'+' || mark == u'-' || mark == u'~' || mark == u'^') {
-            const Qt::Key key = keyNamed(step.mid(1));
-            const Qt::KeyboardModifiers keypad =
-                key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
-            if (mark == u'+') {
-                QTest::keyPress(&view, key, keypad);
-            } else if (mark == u'-') {
-                QTest::keyRelease(&view, key, keypad);
-            } else if (mark == u'^') {
-                QTest::keyClick(&view, key, Qt::ControlModifier);
-            } else {
-                QKeyEvent up(QEvent::KeyRelease, key, keypad, QString(), true);
-                QKeyEvent down(QEvent::KeyPress, key, keypad, QString(), true);
-                QCoreApplication::sendEvent(&view, &up);
-                QCoreApplication::sendEvent(&view, &down);
-            }
-            continue;
-        }
-        const Qt::Key key = keyNamed(step);
-        QTest::keyClick(&view, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-    }
-}
 
 // The rows with F at the given cells, everything else plain: a picture of the flags.
 QString flagsAt(const ScriptedProgram& game, std::initializer_list<QPoint> cells, QChar mark) {
