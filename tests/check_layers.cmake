@@ -29,6 +29,7 @@ set(uses_tests/custom_field custom_field ${uses_custom_field})
 # These drive the whole program, through Program.
 set(uses_tests/board_window ${everything})
 set(uses_tests/play_controls ${everything})
+set(uses_tests/accessibility ${everything})
 set(uses_tests/support ${everything})
 set(uses_tests/soak ${everything})
 set(uses_tests/e2e ${everything})
