@@ -84,6 +84,8 @@ class Session:
         self.folder = folder
         self.processes = []
         self.openbox = self.start(["openbox", "--sm-disable"], "openbox.log")
+        # Ready once it has framed a window of the test's own, not when it names itself.
+        subprocess.run([os.environ["FUSEFIELD_WINDOW_MANAGER_READY"]], check=True)
         config = os.path.join(os.environ["XDG_CONFIG_HOME"], "speech-dispatcher")
         os.makedirs(config, exist_ok=True)
         logs = os.path.join(folder, "speechd")

@@ -103,7 +103,7 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Starts it and waits up to ten seconds for it to announce itself.
+    // Starts it and waits up to twenty seconds for it to announce itself and frame windows.
     bool start() {
         if (!home_.isValid() || command_.isEmpty())
             return false;
@@ -129,7 +129,9 @@ public:
         clock.start();
         while (!windowManagerRuns() && clock.elapsed() < 10000)
             QThread::msleep(20);
-        return windowManagerRuns();
+        // Named is not yet ready: it is once it has framed a window of the test's own.
+        return windowManagerRuns() &&
+               server().windowManagerFrames(static_cast<int>(qMax(0LL, 20000 - clock.elapsed())));
     }
 
     // Ends it as a crash would: whatever it left on the root and on the windows stays there.

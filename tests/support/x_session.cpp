@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string_view>
 #include <sys/uio.h>
 
 namespace fusefield::testing {
@@ -174,6 +175,50 @@ bool XClient::framed(xcb_window_t window) const {
     const Reply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
     return tree != nullptr && tree->parent != tree->root;
+}
+
+bool XClient::windowManagerFrames(int timeoutMs) {
+    if (!connected())
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    const xcb_window_t probe = xcb_generate_id(connection_);
+    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 16, 16, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const std::string_view name = "window manager probe";
+    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, probe, XCB_ATOM_WM_NAME,
+                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(name.size()), name.data());
+    xcb_window_t frame = XCB_NONE;
+    while (frame == XCB_NONE && clock.elapsed() < timeoutMs) {
+        xcb_map_window(connection_, probe);
+        sync();
+        QElapsedTimer asked;
+        asked.start();
+        while (frame == XCB_NONE && asked.elapsed() < 100) {
+            const Reply<xcb_query_tree_reply_t> tree(
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, probe), nullptr));
+            if (tree != nullptr && tree->parent != tree->root)
+                frame = tree->parent;
+            else
+                QThread::msleep(5);
+        }
+    }
+    xcb_destroy_window(connection_, probe);
+    sync();
+    if (frame == XCB_NONE)
+        return false;
+    // The frame's own parent may be another window of the window manager's: the frame is gone
+    // once the server no longer knows it.
+    while (clock.elapsed() < timeoutMs) {
+        xcb_generic_error_t* error = nullptr;
+        const Reply<xcb_get_window_attributes_reply_t> attributes(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, frame), &error));
+        std::free(error);
+        if (attributes == nullptr)
+            return true;
+        QThread::msleep(5);
+    }
+    return false;
 }
 
 void XClient::requestClose(xcb_window_t window) {
