@@ -102,8 +102,8 @@ WindowFrame::WindowFrame(QWidget& window, std::function<void()> frameChanged)
     if (connection_ == nullptr)
         return;
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    check_ = internAtom(connection_, "_NET_SUPPORTING_WM_CHECK");
-    extents_ = internAtom(connection_, "_NET_FRAME_EXTENTS");
+    checkWindowAtom_ = internAtom(connection_, "_NET_SUPPORTING_WM_CHECK");
+    frameExtentsAtom_ = internAtom(connection_, "_NET_FRAME_EXTENTS");
 }
 
 void WindowFrame::ask() {
@@ -153,16 +153,16 @@ WindowFrame::~WindowFrame() {
 // The check window that the window manager names on the root exists and names itself. One that
 // has died leaves the root's properties behind, but its windows go with it.
 bool WindowFrame::windowManagerRuns() const {
-    if (runs_)
-        return *runs_;
-    const auto named = property(connection_, root_, check_, XCB_ATOM_WINDOW, 1);
+    if (cachedWindowManagerRuns_)
+        return *cachedWindowManagerRuns_;
+    const auto named = property(connection_, root_, checkWindowAtom_, XCB_ATOM_WINDOW, 1);
     const std::uint32_t check = named && named->size() == 1 ? named->front() : 0;
     const auto namesItself = [this, check] {
-        const auto itself = property(connection_, check, check_, XCB_ATOM_WINDOW, 1);
+        const auto itself = property(connection_, check, checkWindowAtom_, XCB_ATOM_WINDOW, 1);
         return itself && itself->size() == 1 && itself->front() == check;
     };
-    runs_ = check != 0 && namesItself();
-    if (*runs_ && check != watchedCheck_) {
+    cachedWindowManagerRuns_ = check != 0 && namesItself();
+    if (*cachedWindowManagerRuns_ && check != watchedCheckWindow_) {
         // The check window's end is the one sign of a window manager's end that comes to this
         // client unasked for: the toolkit already hears of the root's properties and of its
         // own window's properties, parent and place. One that ends before it is watched is
@@ -171,25 +171,25 @@ bool WindowFrame::windowManagerRuns() const {
         std::free(xcb_request_check(
             connection_,
             xcb_change_window_attributes_checked(connection_, check, XCB_CW_EVENT_MASK, &mask)));
-        watchedCheck_ = check;
-        runs_ = namesItself();
+        watchedCheckWindow_ = check;
+        cachedWindowManagerRuns_ = namesItself();
     }
-    return *runs_;
+    return *cachedWindowManagerRuns_;
 }
 
 QMargins WindowFrame::frame() const {
     if (connection_ == nullptr || client_ == 0)
         return {};
-    if (!known_)
-        known_ = askFrame();
-    return *known_;
+    if (!cachedFrame_)
+        cachedFrame_ = askFrame();
+    return *cachedFrame_;
 }
 
 QMargins WindowFrame::askFrame() const {
     QMargins frame;
-    const auto extents = windowManagerRuns()
-                             ? property(connection_, client_, extents_, XCB_ATOM_CARDINAL, 4)
-                             : std::nullopt;
+    const auto extents = windowManagerRuns() ? property(connection_, client_, frameExtentsAtom_,
+                                                        XCB_ATOM_CARDINAL, 4)
+                                             : std::nullopt;
     if (extents && extents->size() == 4) {
         // Left, right, top, bottom.
         const auto side = [&extents](std::size_t i) { return static_cast<int>((*extents)[i]); };
@@ -244,13 +244,13 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
     switch (event->response_type & 0x7F) {
     case XCB_PROPERTY_NOTIFY: {
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->window == root_ && change->atom == check_) {
+        if (change->window == root_ && change->atom == checkWindowAtom_) {
             // A window manager starts, or another takes over.
-            runs_.reset();
-            known_.reset();
+            cachedWindowManagerRuns_.reset();
+            cachedFrame_.reset();
         }
-        if (change->window == client_ && change->atom == extents_) {
-            known_.reset();
+        if (change->window == client_ && change->atom == frameExtentsAtom_) {
+            cachedFrame_.reset();
             frameChanged_();
         }
         break;
@@ -258,19 +258,20 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
     case XCB_REPARENT_NOTIFY:
         // Taken into a frame, or handed back to the root by a window manager that went.
         if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == client_)
-            known_.reset();
+            cachedFrame_.reset();
         break;
     case XCB_CONFIGURE_NOTIFY:
         // Moved within its frame: a frame measured from the windows around it may differ.
         if (static_cast<const xcb_configure_notify_event_t*>(message)->window == client_)
-            known_.reset();
+            cachedFrame_.reset();
         break;
     case XCB_DESTROY_NOTIFY:
-        if (static_cast<const xcb_destroy_notify_event_t*>(message)->window == watchedCheck_) {
+        if (static_cast<const xcb_destroy_notify_event_t*>(message)->window ==
+            watchedCheckWindow_) {
             // The window manager has gone.
-            watchedCheck_ = 0;
-            runs_.reset();
-            known_.reset();
+            watchedCheckWindow_ = 0;
+            cachedWindowManagerRuns_.reset();
+            cachedFrame_.reset();
         }
         break;
     default:

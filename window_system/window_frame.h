@@ -71,14 +71,16 @@ private:
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t client_ = 0;
     std::uint32_t root_ = 0;
-    std::uint32_t check_ = 0;   // _NET_SUPPORTING_WM_CHECK
-    std::uint32_t extents_ = 0; // _NET_FRAME_EXTENTS
+    // The atoms that name the properties read here: the window manager's check window, on the
+    // root and on itself (_NET_SUPPORTING_WM_CHECK), and the frame it tells (_NET_FRAME_EXTENTS).
+    std::uint32_t checkWindowAtom_ = 0;
+    std::uint32_t frameExtentsAtom_ = 0;
     // The frame as last asked, and whether a window manager runs, until an event says they
     // may have changed.
-    mutable std::optional<QMargins> known_;
-    mutable std::optional<bool> runs_;
+    mutable std::optional<QMargins> cachedFrame_;
+    mutable std::optional<bool> cachedWindowManagerRuns_;
     // The window manager's check window whose end is watched for, if any.
-    mutable std::uint32_t watchedCheck_ = 0;
+    mutable std::uint32_t watchedCheckWindow_ = 0;
 };
 
 } // namespace fusefield

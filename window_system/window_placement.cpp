@@ -32,8 +32,8 @@ void WindowPlacement::centre() {
     // When it has not, the first show leaves the frame's placement to it; either way the frame
     // it draws is checked when it tells it, and the window placed again if that is needed.
     if (!window_.isVisible()) {
-        placeAgain_ = true;
-        placeByGravity_ = frame.isNull();
+        placeAgainWhenFrameTold_ = true;
+        firstShowByGravity_ = frame.isNull();
     }
     const QSize outer = QRect(QPoint(), window_.size()).marginsAdded(frame).size();
     // Placing the client area itself, the window manager keeps it where it is put and builds
@@ -45,19 +45,21 @@ void WindowPlacement::centre() {
 
 void WindowPlacement::setVisible(bool visible) {
     QScreen* where = window_.screen();
-    const bool first = visible && placeAgain_ && !window_.isVisible() && where != nullptr;
+    const bool first =
+        visible && placeAgainWhenFrameTold_ && !window_.isVisible() && where != nullptr;
     if (first) {
         // A window manager may tell the frame more than once as it takes the window on (an
         // estimate, then the frame it draws); its last word comes within moments. Later changes,
         // such as another window manager taking over, do not move a window the player may have
         // moved.
-        QTimer::singleShot(std::chrono::seconds(2), &window_, [this] { placeAgain_ = false; });
+        QTimer::singleShot(std::chrono::seconds(2), &window_,
+                           [this] { placeAgainWhenFrameTold_ = false; });
     }
-    if (!first || !placeByGravity_) {
+    if (!first || !firstShowByGravity_) {
         setVisible_(visible);
         return;
     }
-    placeByGravity_ = false;
+    firstShowByGravity_ = false;
     const QRect area = frame_.workArea(*where);
     frame_.showPlaced(window_.width() <= area.width(), window_.height() <= area.height(),
                       [this] { setVisible_(true); });
@@ -65,7 +67,7 @@ void WindowPlacement::setVisible(bool visible) {
 
 void WindowPlacement::frameChanged() {
     QScreen* where = window_.screen();
-    if (!placeAgain_ || !window_.isVisible() || where == nullptr)
+    if (!placeAgainWhenFrameTold_ || !window_.isVisible() || where == nullptr)
         return;
     // A window manager that kept to the gravity has placed the frame already, as near the
     // middle as whole pixels allow (which way it rounds the half pixel is its own business).

@@ -44,8 +44,12 @@ private:
     std::function<void(bool)> setVisible_;
     // The window manager's frame, heard from as it tells it.
     WindowFrame frame_;
-    bool placeAgain_ = false;
-    bool placeByGravity_ = false;
+    // From the first centring until moments after the first show: a frame told then places
+    // the window again where it is not where it should be.
+    bool placeAgainWhenFrameTold_ = false;
+    // Whether the first show leaves the frame's placement to the window manager, by the
+    // window's gravity, since the frame was not known when the window was centred.
+    bool firstShowByGravity_ = false;
 };
 
 } // namespace fusefield
