@@ -18,7 +18,8 @@ public:
     KeyControls(Form1& form1, PlayControls& controls, QObject* parent = nullptr);
 
     // A key's press and its release are those of a mouse button on the cursor's cell: Space
-    // the right button, Enter and Return the left one.
+    // the right button, Return the left one. Keypad Enter is the screen reader's and does
+    // nothing here.
     void Form_KeyDown(int key, Qt::KeyboardModifiers modifiers);
     void Form_KeyUp(int key);
 

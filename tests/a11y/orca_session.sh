@@ -50,16 +50,5 @@ export HOME="$folder/home" XDG_RUNTIME_DIR="$folder/runtime" XDG_CONFIG_HOME="$f
     XDG_DATA_HOME="$folder/data" XDG_CACHE_HOME="$folder/cache" TMPDIR="$folder/tmp"
 unset DBUS_SESSION_BUS_ADDRESS SPEECHD_ADDRESS
 
-# The server says its display on a pipe once it is ready, so no display number is guessed.
-mkfifo "$folder/display.fifo"
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$folder/display.fifo" \
-    >"$folder/xvfb.log" 2>&1 &
-server=$!
-read -r display <"$folder/display.fifo"
-export DISPLAY=":$display"
-
-status=0
-dbus-run-session -- "$here/with_atspi.sh" "$@" || status=$?
-kill "$server" 2>/dev/null || true
-wait "$server" 2>/dev/null || true
-exit "$status"
+exec "$here/../support/in_x_server.sh" 1280x1024x24 \
+    dbus-run-session -- "$here/with_atspi.sh" "$@"

@@ -62,7 +62,7 @@ inline Geometry toGeometry(const QRect& r) {
     return {r.x(), r.y(), r.width(), r.height()};
 }
 
-// This test's own connection to the X server (the one xvfb-run names), for what xdotool does
+// This test's own connection to the X server (the one in_x_server.sh names), for what xdotool does
 // not tell right.
 inline XClient& server() {
     static XClient client;

@@ -39,7 +39,7 @@ private:
 // This test's own connection, for finding windows, sending input and reading pixels.
 class XClient {
 public:
-    // On the display that DISPLAY names, as under xvfb-run.
+    // On the display that DISPLAY names, as under in_x_server.sh.
     XClient();
     // On the given display, ":N"; an empty one is no display at all.
     explicit XClient(const QString& display);
