@@ -86,25 +86,58 @@ int ElementView::elementAt(QPoint point) const {
     return -1;
 }
 
+DeviceGrid ElementView::windowGrid() const {
+    const qreal scale = devicePixelRatioF();
+    return {scale, QPointF(mapTo(window(), QPoint())) * scale};
+}
+
+int ElementView::elementAtDevicePixel(QPoint pixel) const {
+    const DeviceGrid grid = windowGrid();
+    for (int i = static_cast<int>(elements_.size()) - 1; i >= 0; --i) {
+        const Element& e = elements_[static_cast<std::size_t>(i)];
+        if (e.visible && grid.map(e.rect).contains(pixel))
+            return i;
+    }
+    return -1;
+}
+
 void ElementView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    // Pictures are pixel art: scaled by whole factors, never smoothed.
+    // Pictures are pixel art: each picture pixel becomes a solid block of device pixels, never
+    // smoothed.
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    const QRect dirty = event->rect();
+    // Drawn in device pixels, each element in its rectangle's place on the device's grid:
+    // rounded on their own at a fractional scale, neighbouring rectangles would leave a row of
+    // device pixels between them that nothing paints, or both paint.
+    const QTransform toDevice = painter.deviceTransform();
+    const DeviceGrid grid{toDevice.m11(), QPointF(toDevice.dx(), toDevice.dy())};
+    const QRect dirty = toDevice.mapRect(QRectF(event->rect())).toAlignedRect();
+    painter.setWorldTransform(toDevice.inverted());
     for (const Element& e : elements_) {
-        if (e.visible && e.rect.intersects(dirty))
-            painter.drawPixmap(e.rect, pixmapOf(e.pictureId));
+        if (!e.visible)
+            continue;
+        const QRect target = grid.map(e.rect);
+        if (target.intersects(dirty))
+            painter.drawPixmap(target, pixmapOf(e.pictureId));
     }
-    if (!outline_.isEmpty() && outline_.intersects(dirty)) {
-        // Two rings along the inside of the rectangle, in whole window pixels: a dark one on
+    if (!outline_.isEmpty() && outline_.intersects(event->rect())) {
+        // Two rings along the inside of the rectangle, each a window pixel wide: a dark one on
         // the edge and a light one within it, so that one of them stands out on every picture,
         // light or dark.
         constexpr int w = layout::cursorWidth;
-        const auto ring = [&painter](QRect r, const QColor& ink) {
-            painter.fillRect(QRect(r.left(), r.top(), r.width(), w), ink);
-            painter.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), ink);
-            painter.fillRect(QRect(r.left(), r.top(), w, r.height()), ink);
-            painter.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), ink);
+        const auto ring = [&painter, &grid](QRect r, const QColor& ink) {
+            const QRect outer = grid.map(r);
+            const QRect inner = grid.map(r.adjusted(w, w, -w, -w));
+            painter.fillRect(
+                QRect(outer.left(), outer.top(), outer.width(), inner.top() - outer.top()), ink);
+            painter.fillRect(QRect(outer.left(), inner.bottom() + 1, outer.width(),
+                                   outer.bottom() - inner.bottom()),
+                             ink);
+            painter.fillRect(
+                QRect(outer.left(), outer.top(), inner.left() - outer.left(), outer.height()), ink);
+            painter.fillRect(QRect(inner.right() + 1, outer.top(), outer.right() - inner.right(),
+                                   outer.height()),
+                             ink);
         };
         ring(outline_, QColor(Qt::black));
         ring(outline_.adjusted(w, w, -w, -w), QColor(Qt::white));
@@ -113,7 +146,17 @@ void ElementView::paintEvent(QPaintEvent* event) {
 
 void ElementView::mousePressEvent(QMouseEvent* event) {
     const Qt::MouseButton button = event->button();
-    const int position = elementAt(event->position().toPoint());
+    // The toolkit hands the widget its position rounded to a whole pixel, which at a scale
+    // above 1 can lie in the next element, while the position in the window stays exact. The
+    // widget lies at a whole pixel of the window, so the window's fraction is the widget's
+    // too; with it, the device pixel under the pointer is the one the window system reported.
+    const QPointF inWindow = event->scenePosition();
+    const QPointF exact =
+        QPointF(event->position().toPoint()) + (inWindow - QPointF(inWindow.toPoint()));
+    const DeviceGrid grid = windowGrid();
+    const QPointF device = grid.origin + exact * grid.scale;
+    const int position =
+        elementAtDevicePixel(QPoint(qFloor(device.x() + 0.5), qFloor(device.y() + 0.5)));
     pressedOn_[button] = position;
     if (position >= 0)
         emit pressed(position, button);

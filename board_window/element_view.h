@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QPixmap>
+#include <QPointF>
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <QtMath>
 
 #include <map>
 #include <vector>
@@ -41,6 +43,23 @@ inline void setElement(Element& e, ElementKind kind, const QString& name, int in
 // The face a newly built window starts with; not an ID of the image set.
 inline constexpr int initialFacePicture = 0;
 
+// Where the view's own pixels fall among the device pixels of what it is drawn on: a scale and
+// the device position of the view's corner, neither of them whole at every screen scale. An
+// edge between the view's pixels goes to the nearest edge between device pixels, so that
+// neighbouring elements share their edge at every scale: each device pixel belongs to exactly
+// one of them, and is painted and hit as that one.
+struct DeviceGrid {
+    qreal scale = 1;
+    QPointF origin;
+
+    int x(int at) const { return qFloor(origin.x() + at * scale + 0.5); }
+    int y(int at) const { return qFloor(origin.y() + at * scale + 0.5); }
+    QRect map(QRect r) const {
+        return QRect(QPoint(x(r.left()), y(r.top())),
+                     QPoint(x(r.left() + r.width()) - 1, y(r.top() + r.height()) - 1));
+    }
+};
+
 class ElementView : public QWidget {
     Q_OBJECT
 
@@ -62,6 +81,10 @@ public:
 
     // The topmost visible element at a point of the widget, or -1.
     int elementAt(QPoint point) const;
+    // The topmost visible element drawn on a device pixel of the window, or -1.
+    int elementAtDevicePixel(QPoint pixel) const;
+    // How the view lies on its window's device pixels now.
+    DeviceGrid windowGrid() const;
 
     const QPixmap& pixmapOf(int pictureId) const;
 
