@@ -7,6 +7,9 @@
 #   images -> the picture IDs of puzzle; puzzle and window_system -> nothing.
 # A folder's tests may include that folder and what it may include; tests that drive the whole
 # program through Program may include app. Only tests include tests/.
+# The X server's own headers (xcb, Xlib) are included only by the window system's room, by the
+# tests' X session in tests/support, and by the benchmark's own X client that waits for the
+# server and plays input; every other source reaches the X server through one of those.
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -42,6 +45,7 @@ set(uses_tests/install images)
 set(uses_tests/fuzz puzzle)
 
 set(project_folders ${everything} bench desktop tests tools)
+set(speaks_x11 window_system tests/support bench)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
 list(FILTER sources EXCLUDE REGEX "^(build|out)/")
@@ -67,6 +71,11 @@ foreach(source IN LISTS sources)
         endif()
         set(folder ${CMAKE_MATCH_1})
         set(header ${CMAKE_MATCH_1}/${CMAKE_MATCH_2})
+        if(folder MATCHES "^(xcb|X11)$" AND NOT layer IN_LIST speaks_x11)
+            string(REPLACE ";" ", " rooms "${speaks_x11}")
+            string(APPEND broken "  ${source}: includes ${header}; only ${rooms} speak X11\n")
+            continue()
+        endif()
         if(NOT folder IN_LIST project_folders)
             continue() # a library's header, such as <QtWidgets/QWidget>
         endif()

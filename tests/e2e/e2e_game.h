@@ -15,8 +15,6 @@
 #include <QTest>
 #include <QThread>
 
-#include <xcb/xcb.h>
-
 #include <memory>
 #include <optional>
 
