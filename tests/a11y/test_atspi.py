@@ -1,11 +1,12 @@
 """The built game read through AT-SPI, as a screen reader reads it, and played with keys alone.
 
 Run inside an X server and a session bus whose accessibility bus is up (with_atspi.sh does
-that); the first argument is the game's binary.
+that); the arguments are the game's binary and the program that prints the texts the tests expect
+(fusefield_test_facts).
 """
 
+import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
@@ -20,16 +21,14 @@ from gi.repository import GLib
 warnings.filterwarnings("ignore", category=DeprecationWarning)
 
 BINARY = None
+FACTS = None  # the program that prints them
 ACROSS, DOWN = 8, 5  # the Beginner board every run starts with
 
 
-def how_to_text():
-    """The How to Play text from the tests' one copy of the program's messages."""
-    header = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support",
-                          "messages.h")
-    with open(header, encoding="utf-8") as source:
-        declaration = source.read().split("howToText = QStringLiteral(", 1)[1].split(");", 1)[0]
-    return "".join(re.findall(r'"((?:[^"\\]|\\.)*)"', declaration))
+def facts():
+    """The board and the texts the tests expect, from the C++ support's one copy of them."""
+    printed = subprocess.run([FACTS], capture_output=True, check=True, text=True).stdout
+    return json.loads(printed)
 
 
 def wait_for(what, timeout=10.0):
@@ -318,15 +317,15 @@ class ReadAndPlayByKeys(unittest.TestCase):
         game = self.game
         game.keys("alt+h")
         game.keys("Return")
-        box = wait_for(lambda: find(game.app, pyatspi.ROLE_ALERT, "Fusefield"))
+        expected = facts()
+        box = wait_for(lambda: find(game.app, pyatspi.ROLE_ALERT, expected["howToTitle"]))
         self.assertIsNotNone(box, "How to Play was never announced")
-        expected = how_to_text()
-        self.assertGreater(len(expected), 100, "the How to Play text was not found")
-        text = find(box, pyatspi.ROLE_LABEL, lambda name: name == expected)
+        text = find(box, pyatspi.ROLE_LABEL, lambda name: name == expected["howToText"])
         self.assertIsNotNone(text, "How to Play has no text to read")
 
 
 if __name__ == "__main__":
     BINARY = sys.argv.pop(1)
+    FACTS = sys.argv.pop(1)
     # Not "default": that would bring the filter above back.
     unittest.main(verbosity=2, warnings=False)

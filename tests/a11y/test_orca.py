@@ -1,14 +1,15 @@
 """What the Orca screen reader says while a player plays the game with keys alone.
 
 Run inside orca_session.sh, which gives it a desktop of its own. Arguments: the scripted game's
-binary (its first board is firstBoard of the test support) and a folder for the logs. Speech
-Dispatcher runs with a private configuration whose log holds every message Orca hands it; that
-log is what the player would hear. Each step sends keys and waits for the words it must bring.
+binary, a folder for the logs and the program that prints the game's first board
+(fusefield_test_facts). Speech Dispatcher runs with a private configuration whose log holds every
+message Orca hands it; that log is what the player would hear. Each step sends keys and waits for the words it must bring.
 
 Ends with 77 when Orca cannot start at all; fails when Orca runs but says the wrong things.
 """
 
 import html
+import json
 import os
 import re
 import subprocess
@@ -16,11 +17,7 @@ import sys
 import time
 
 SKIP = 77
-BOARD = ["*.......",
-         "..*....*",
-         "........",
-         ".....*..",
-         "*......."]
+BOARD = []  # the scripted game's first board, one string a row, '*' for a mine
 
 
 def clue(x, y):
@@ -152,7 +149,9 @@ def xdotool(*arguments):
 
 
 def main():
-    game, folder = sys.argv[1], sys.argv[2]
+    game, folder, facts = sys.argv[1], sys.argv[2], sys.argv[3]
+    printed = subprocess.run([facts], capture_output=True, check=True, text=True).stdout
+    BOARD.extend(json.loads(printed)["firstBoard"])
     session = Session(game, folder)
     table = []
     faults = []
