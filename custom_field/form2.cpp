@@ -15,6 +15,7 @@
 #include <QStyle>
 
 #include <initializer_list>
+#include <limits>
 
 namespace fusefield {
 
@@ -69,6 +70,9 @@ QLineEdit* makeField(QWidget* dialog, const char* name, QRect box) {
     auto* field = new QLineEdit(dialog);
     field->setObjectName(QString::fromLatin1(name));
     field->setGeometry(box);
+    // The toolkit keeps 32,767 characters of a line by default and drops the rest of a paste.
+    // The number reading takes text of any length, blanks anywhere, so the fields keep it all.
+    field->setMaxLength(std::numeric_limits<int>::max());
     return field;
 }
 

@@ -2,6 +2,7 @@
 #include "custom_field/form2.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -79,6 +80,8 @@ private slots:
     void okHoldsTheValuesToTheLimits_data();
     void okHoldsTheValuesToTheLimits();
     void okLeavesTheTypedText();
+    void pastesOfAnyLengthAreRead_data();
+    void pastesOfAnyLengthAreRead();
     void fillsFromTheModuleAtCreation_data();
     void fillsFromTheModuleAtCreation();
     void fillsOnlyAtCreation();
@@ -395,6 +398,46 @@ void TestCustomField::okLeavesTheTypedText() {
     QCOMPARE(texts.acr, std::string("100"));
     QCOMPARE(texts.dwn, std::string("5"));
     QCOMPARE(texts.tm, std::string("0"));
+}
+
+void TestCustomField::pastesOfAnyLengthAreRead_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<int>("across");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<int>("minecount");
+    // The fields start at 9, 6 and 5. Each paste is longer than the toolkit's default limit of
+    // a line edit, 32,767 characters, which would keep only its start.
+    const QString megabyteOfBlanks(1 << 20, QLatin1Char(' '));
+    QTest::newRow("1 MB of blanks, then 9, as the width")
+        << "Acr" << megabyteOfBlanks + QLatin1Char('9') << 9 << 6 << 5;
+    QTest::newRow("40,000 zeros, then 12, as the height")
+        << "Dwn" << QString(40000, QLatin1Char('0')) + QStringLiteral("12") << 9 << 12 << 5;
+    const QString twoBlanksFive = QLatin1Char('2') + QString(100000, QLatin1Char(' ')) + '5';
+    QTest::newRow("2 and 5 with 100,000 blanks between, as the mines")
+        << "TM" << twoBlanksFive << 9 << 6 << 25;
+}
+
+// A paste replaces the field's selected text whatever its length, and OK reads all of it.
+void TestCustomField::pastesOfAnyLengthAreRead() {
+    QFETCH(QString, name);
+    QFETCH(QString, pasted);
+    QFETCH(int, across);
+    QFETCH(int, down);
+    QFETCH(int, minecount);
+    auto puzzle = puzzleWith(9, 6, 5, customLevel);
+    Form2 dialog(*puzzle);
+    showActive(dialog);
+    QLineEdit* field = element<QLineEdit>(dialog, name.toLatin1().constData());
+    QApplication::clipboard()->setText(pasted);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(field->text().size(), pasted.size());
+    QTest::mouseClick(element<QPushButton>(dialog, "OK"), Qt::LeftButton);
+    QCOMPARE(puzzle->module().across, across);
+    QCOMPARE(puzzle->module().down, down);
+    QCOMPARE(puzzle->module().minecount, minecount);
 }
 
 void TestCustomField::fillsFromTheModuleAtCreation_data() {
