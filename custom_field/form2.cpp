@@ -1,6 +1,7 @@
 // The Custom Field dialog: its fixed layout, the filling at creation, OK and Cancel.
 #include "custom_field/form2.h"
 
+#include "custom_field/form2_layout.h"
 #include "puzzle/number_text.h"
 
 #include <QApplication>
@@ -95,17 +96,17 @@ Form2::Form2(Puzzle& puzzle, QWidget* parent) : QDialog(parent), puzzle_(puzzle)
     // main window's; the window system shows its default instead.
     setWindowIcon(QIcon());
     setModal(false);
-    setFixedSize(225, 110);
+    setFixedSize(form2Layout::dialog);
 
     // Fields first, so that the labels can name them as their buddies.
-    dwn_ = makeField(this, "Dwn", QRect(72, 16, 57, 19));
-    acr_ = makeField(this, "Acr", QRect(72, 48, 57, 19));
-    tm_ = makeField(this, "TM", QRect(72, 80, 57, 19));
-    hLabel_ = makeLabel(this, "HLabel", QStringLiteral("&Height:"), QRect(8, 16, 34, 13), dwn_);
-    wLabel_ = makeLabel(this, "WLabel", QStringLiteral("&Width:"), QRect(8, 48, 49, 17), acr_);
-    label1_ = makeLabel(this, "Label1", QStringLiteral("&Mines:"), QRect(8, 80, 49, 17), tm_);
-    ok_ = makeButton(this, "OK", QStringLiteral("OK"), QRect(142, 16, 73, 20));
-    cancel_ = makeButton(this, "Cancel", QStringLiteral("Cancel"), QRect(142, 40, 73, 20));
+    dwn_ = makeField(this, "Dwn", form2Layout::heightField);
+    acr_ = makeField(this, "Acr", form2Layout::widthField);
+    tm_ = makeField(this, "TM", form2Layout::minesField);
+    hLabel_ = makeLabel(this, "HLabel", QStringLiteral("&Height:"), form2Layout::heightLabel, dwn_);
+    wLabel_ = makeLabel(this, "WLabel", QStringLiteral("&Width:"), form2Layout::widthLabel, acr_);
+    label1_ = makeLabel(this, "Label1", QStringLiteral("&Mines:"), form2Layout::minesLabel, tm_);
+    ok_ = makeButton(this, "OK", QStringLiteral("OK"), form2Layout::okButton);
+    cancel_ = makeButton(this, "Cancel", QStringLiteral("Cancel"), form2Layout::cancelButton);
 
     setFont(fittingFont(*this, {hLabel_, wLabel_, label1_}, {dwn_, acr_, tm_}, {ok_, cancel_}));
 

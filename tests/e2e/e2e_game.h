@@ -3,6 +3,7 @@
 #pragma once
 
 #include "board_window/layout.h"
+#include "custom_field/form2_layout.h"
 #include "tests/support/x_session.h"
 
 #include <QDir>
@@ -329,6 +330,11 @@ public:
         xdotool({QStringLiteral("mousemove"), QString::number(point.x()),
                  QString::number(point.y()), QStringLiteral("click"), QString::number(button)});
         settle();
+    }
+    // A left click on the OK button of the Custom Field dialog, where the dialog's layout puts it.
+    void clickOk(unsigned dialog) {
+        const Geometry d = geometryOf(dialog);
+        clickAt(QPoint(d.x, d.y) + fusefield::form2Layout::okButton.center(), 1);
     }
 
     // The height of the menu bar: what the window has above the client area of a board this

@@ -200,7 +200,7 @@ void EndToEnd::customFieldBuildsTheLargestBoard() {
     game.keys(QStringLiteral("alt+m"), dialog);
     game.keys(QStringLiteral("ctrl+a"), dialog);
     game.type(QStringLiteral("999"));
-    game.clickAt({d.x + 142 + 36, d.y + 16 + 10}, 1);
+    game.clickOk(dialog);
 
     const QSize client = layout::clientSize(fusefield::maxAcross, fusefield::maxDown);
     QVERIFY(game.waitForSize(client.width(), client.height() + menuBar));
@@ -276,8 +276,7 @@ void EndToEnd::closingTheWindowEndsTheProgram() {
         if (step == QLatin1String("ok")) {
             const QStringList dialogs = game.windows(QStringLiteral("Custom Field"));
             QCOMPARE(dialogs.size(), 1);
-            const Geometry d = Game::geometryOf(dialogs.first().toUInt());
-            game.clickAt({d.x + 142 + 36, d.y + 16 + 10}, 1);
+            game.clickOk(dialogs.first().toUInt());
             QTRY_VERIFY_WITH_TIMEOUT(game.windows(QStringLiteral("Custom Field"), 0).isEmpty(),
                                      5000);
         } else if (step == QLatin1String("solve")) {

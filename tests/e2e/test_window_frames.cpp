@@ -31,8 +31,7 @@ bool enterLargestBoard(Game& game, int menuBar) {
         game.keys(QStringLiteral("ctrl+a"), dialog);
         game.type(QString::fromLatin1(text));
     }
-    const Geometry d = Game::geometryOf(dialog);
-    game.clickAt({d.x + 142 + 36, d.y + 16 + 10}, 1); // OK
+    game.clickOk(dialog);
     const QSize client = layout::clientSize(fusefield::maxAcross, fusefield::maxDown);
     return game.waitForSize(client.width(), client.height() + menuBar);
 }

@@ -2,9 +2,10 @@
 # The game on a Wayland desktop, in a private headless weston: with XWayland running it opens an
 # X window and asks for the middle of the screen; with no X server to reach it runs as a Wayland
 # client; QT_QPA_PLATFORM and -platform still choose Wayland when they say so.
-# Usage: wayland.sh GAME
+# Usage: wayland.sh GAME FACTS    (FACTS: fusefield_test_facts, which knows the Beginner size)
 set -u
 game=$1
+beginner_width=$("$2" beginnerWidth) || exit 1
 failures=0
 pids=()
 
@@ -118,7 +119,8 @@ if window=$(x_window "$display"); then
         fail "XWayland: the window asked for ${w}x$h at $x,$y, framed by" \
              "$left,$right,$top,$bottom, on ${screen_w}x$screen_h"
     fi
-    [ "$w" -eq 152 ] || fail "XWayland: the Beginner window is $w pixels wide"
+    [ "$w" -eq "$beginner_width" ] ||
+        fail "XWayland: the Beginner window is $w pixels wide, not $beginner_width"
 else
     fail "XWayland: the game made no X window"
 fi
