@@ -5,10 +5,14 @@
 
 #include "board_window/layout.h"
 #include "puzzle/puzzle.h"
+#include "tests/support/fake_window_manager.h"
 
 #include <QTest>
 
 using namespace e2e;
+using fusefield::testing::FakeWindowManager;
+
+Q_DECLARE_METATYPE(FakeWindowManager::Ways)
 
 namespace {
 
@@ -36,6 +40,12 @@ bool enterLargestBoard(Game& game, int menuBar) {
     return game.waitForSize(client.width(), client.height() + menuBar);
 }
 
+// The rectangle with a frame around it.
+Geometry framed(Geometry g, QMargins frame) {
+    return {g.x - frame.left(), g.y - frame.top(), g.width + frame.left() + frame.right(),
+            g.height + frame.top() + frame.bottom()};
+}
+
 } // namespace
 
 class WindowFrames : public QObject {
@@ -46,7 +56,8 @@ private slots:
     void cleanupTestCase();
     void largestBoardKeepsItsCornerInReach();
     void frameIsTheRunningWindowManagers();
-    void windowManagerThatNeverAnswers();
+    void windowManagerWays_data();
+    void windowManagerWays();
 
 private:
     std::unique_ptr<WindowManager> windowManager_;
@@ -139,37 +150,38 @@ void WindowFrames::frameIsTheRunningWindowManagers() {
     QVERIFY(game.frame().height > game.geometry().height);
 }
 
-// Something that claims to be a window manager that tells frames, but never answers and frames
-// nothing: the window is shown, centred, as on a bare server.
-void WindowFrames::windowManagerThatNeverAnswers() {
+// Window managers that tell the frame late, more than once, or never: the window ends centred
+// with the frame told last, as on a bare server when none is told. The test's own window
+// manager frames nothing, so the frame is the one it tells.
+void WindowFrames::windowManagerWays_data() {
+    QTest::addColumn<FakeWindowManager::Ways>("ways");
+    QTest::addColumn<QMargins>("told");
+    const QMargins estimate(4, 24, 4, 4);
+    const QMargins drawn(1, 19, 3, 6);
+    QTest::newRow("claims to answer, never does, takes no window")
+        << FakeWindowManager::Ways{.takesScreen = false} << QMargins();
+    QTest::newRow("takes the screen, tells no frame") << FakeWindowManager::Ways{} << QMargins();
+    QTest::newRow("answers when asked") << FakeWindowManager::Ways{.frameAnswered = drawn} << drawn;
+    QTest::newRow("tells only once it maps the window")
+        << FakeWindowManager::Ways{.frameOnMap = drawn} << drawn;
+    QTest::newRow("tells an estimate as it maps the window, then the frame it draws")
+        << FakeWindowManager::Ways{.frameOnMap = estimate, .frameAfterMap = drawn} << drawn;
+    QTest::newRow("answers with an estimate, then tells the frame it draws")
+        << FakeWindowManager::Ways{.frameAnswered = estimate, .frameOnMap = drawn} << drawn;
+}
+
+void WindowFrames::windowManagerWays() {
     if (windowManager_)
         QSKIP("a real window manager runs");
-    xcb_connection_t* claim = xcb_connect(nullptr, nullptr);
-    QVERIFY(xcb_connection_has_error(claim) == 0);
-    const XClient& x = server();
-    const xcb_window_t check = xcb_generate_id(claim);
-    xcb_create_window(claim, XCB_COPY_FROM_PARENT, check, x.root(), -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t supported[] = {x.atom("_NET_REQUEST_FRAME_EXTENTS"),
-                                    x.atom("_NET_FRAME_EXTENTS")};
-    const xcb_atom_t checkAtom = x.atom("_NET_SUPPORTING_WM_CHECK");
-    for (const xcb_window_t on : {x.root(), check})
-        xcb_change_property(claim, XCB_PROP_MODE_REPLACE, on, checkAtom, XCB_ATOM_WINDOW, 32, 1,
-                            &check);
-    xcb_change_property(claim, XCB_PROP_MODE_REPLACE, x.root(), x.atom("_NET_SUPPORTED"),
-                        XCB_ATOM_ATOM, 32, 2, supported);
-    xcb_flush(claim);
-    QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 5000);
-    {
-        Game game;
-        QVERIFY(game.mainWindow() != 0);
-        QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(game.geometry()),
-                                  qPrintable(describe(game.geometry())), 5000);
-    }
-    for (const xcb_atom_t name : {checkAtom, x.atom("_NET_SUPPORTED")})
-        xcb_delete_property(claim, x.root(), name);
-    xcb_disconnect(claim);
-    QTRY_VERIFY_WITH_TIMEOUT(!windowManagerRuns(), 5000);
+    QFETCH(FakeWindowManager::Ways, ways);
+    QFETCH(QMargins, told);
+    const FakeWindowManager manager(ways);
+    QVERIFY(manager.ok());
+    QVERIFY(windowManagerRuns());
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(framed(game.geometry(), told)),
+                              qPrintable(describe(framed(game.geometry(), told))), 5000);
 }
 
 QTEST_GUILESS_MAIN(WindowFrames)
