@@ -1,8 +1,10 @@
 # Fails on any include that breaks the arrows between the folders. A source may include its own
-# folder and the folders (or single headers) written for it below; nothing else of the
-# project's. The arrows:
-#   app -> everything; accessibility -> play_controls, board_window, custom_field, images,
-#   puzzle; play_controls -> board_window, custom_field, puzzle;
+# folder and the folders (or single headers) its folder's targets link; nothing else of the
+# project's. Those arrows are read from ARROWS, which the build writes from the targets' links
+# (fusefield_write_arrows), so that each is written once, where the folder links it; and they
+# must run one way, with no folder reaching itself through them. Today they are:
+#   app -> everything; accessibility -> play_controls, board_window, images, puzzle;
+#   play_controls -> board_window, custom_field, puzzle;
 #   board_window -> images, puzzle, window_system; custom_field -> puzzle;
 #   images -> the picture IDs of puzzle; puzzle and window_system -> nothing.
 # A folder's tests may include that folder and what it may include; tests that drive the whole
@@ -13,17 +15,30 @@
 
 cmake_minimum_required(VERSION 3.25)
 
-set(uses_puzzle "")
-set(uses_images puzzle/picture_ids.h)
-set(uses_window_system "")
-set(uses_board_window images puzzle window_system)
-set(uses_custom_field puzzle)
-set(uses_play_controls board_window custom_field puzzle)
-set(uses_accessibility play_controls board_window custom_field images puzzle)
-set(uses_app accessibility window_system ${uses_accessibility})
-set(everything app ${uses_app})
-set(uses_bench ${everything})
-set(uses_desktop images)
+include(${ARROWS})
+
+# No arrow runs back: a walk along the arrows from a folder never comes back to it.
+set(broken "")
+foreach(start IN LISTS fusefield_folders)
+    set(seen "")
+    set(todo ${uses_${start}})
+    while(todo)
+        list(POP_FRONT todo next)
+        string(REGEX REPLACE "/.*" "" next ${next}) # a single header counts as its folder
+        if(next STREQUAL start)
+            string(APPEND broken "  ${start}/ reaches itself along the arrows: one runs back\n")
+            break()
+        endif()
+        if(NOT next IN_LIST seen)
+            list(APPEND seen ${next})
+            list(APPEND todo ${uses_${next}})
+        endif()
+    endwhile()
+endforeach()
+
+# Everything the program is made of, for the tests that drive it whole.
+set(everything ${fusefield_folders})
+list(REMOVE_ITEM everything bench desktop)
 
 set(uses_tests/puzzle puzzle)
 # The contact sheet lays out a window from the pictures alone.
@@ -44,12 +59,11 @@ set(uses_tests/window_system board_window/layout.h puzzle)
 set(uses_tests/install images)
 set(uses_tests/fuzz puzzle)
 
-set(project_folders ${everything} bench desktop tests tools)
+set(project_folders ${fusefield_folders} tests tools)
 set(speaks_x11 window_system tests/support bench)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR} ${SOURCE_DIR}/*.cpp ${SOURCE_DIR}/*.h)
 list(FILTER sources EXCLUDE REGEX "^(build|out)/")
-set(broken "")
 foreach(source IN LISTS sources)
     # The layer of a source: its top folder, or tests/ and the folder below it.
     if(source MATCHES "^tests/([^/]+)/")
