@@ -143,6 +143,12 @@ def wait(what, timeout):
     return True
 
 
+# Function keys go by their key codes (X servers' evdev codes, as Xvfb's keyboard has them), as
+# a keyboard sends them: by name, xdotool may choose a key that gives the symbol only with a
+# modifier (with testing's keyboard data it sends Alt+F2 for F2).
+KEY_CODES = {"F%d" % n: str(66 + n) for n in range(1, 11)}
+
+
 def xdotool(*arguments):
     return subprocess.run(("xdotool",) + arguments, check=True, capture_output=True,
                           text=True).stdout
@@ -158,7 +164,8 @@ def main():
 
     def step(what, keys, expected, check=None):
         if keys:
-            xdotool("key", "--clearmodifiers", "--delay", "60", *keys.split())
+            xdotool("key", "--clearmodifiers", "--delay", "60",
+                    *(KEY_CODES.get(key, key) for key in keys.split()))
         heard = []
 
         def done():

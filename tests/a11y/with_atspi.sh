@@ -9,8 +9,10 @@ export XDG_RUNTIME_DIR
 # Asking for the bus's address starts it.
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus org.a11y.Bus.GetAddress \
     >/dev/null
+# IsEnabled: the bus's switch for every assistive tool. (ScreenReaderEnabled, which the toolkit
+# reads too, is gone from at-spi2-core 2.62.)
 dbus-send --session --print-reply --dest=org.a11y.Bus /org/a11y/bus \
-    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:ScreenReaderEnabled \
+    org.freedesktop.DBus.Properties.Set string:org.a11y.Status string:IsEnabled \
     variant:boolean:true >/dev/null
 status=0
 "$@" || status=$?

@@ -313,10 +313,22 @@ public:
         return false;
     }
 
+    // Keys as xdotool names them, one after another. A function key goes by its key code
+    // through the test's own connection, as a keyboard sends it: xdotool may choose another
+    // key that gives the same symbol with a modifier (testing's keyboard data has F2 so, and
+    // its xdotool sends Alt+F2, which fluxbox takes for its run dialog).
     void keys(const QString& sequence, unsigned window = 0) {
         const unsigned target = window != 0 ? window : mainWindow();
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(target)});
-        xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), sequence});
+        static const QRegularExpression functionKey(QStringLiteral("^F([1-9]|1[0-2])$"));
+        for (const QString& key : sequence.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            if (const QRegularExpressionMatch f = functionKey.match(key); f.hasMatch()) {
+                server().tap(0xffbd + f.captured(1).toUInt()); // XK_F1 is 0xffbe
+                server().sync();
+            } else {
+                xdotool({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), key});
+            }
+        }
         settle();
     }
 

@@ -11,7 +11,7 @@ pids=()
 
 runtime=$(mktemp -d)
 chmod 700 "$runtime"
-# shellcheck disable=SC2317 # run by the trap
+# shellcheck disable=SC2317,SC2329 # run by the trap
 cleanup() {
     for pid in "${pids[@]}"; do
         kill "$pid" 2>/dev/null

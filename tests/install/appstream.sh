@@ -13,12 +13,16 @@ accepted="url-homepage-missing"
 
 report=$(appstreamcli "$command" --no-net --format=yaml "$path" 2>&1) && status=0 || status=$?
 echo "$report"
-grep -qx 'Passed: yes' <<<"$report" && [ "$status" -eq 0 ] && exit 0
-grep -qx 'Passed: no' <<<"$report" || { echo "FAIL: appstreamcli gave no verdict"; exit 1; }
+# appstreamcli up to 1.1 writes its YAML in block style ("- tag: x", "  severity: warning"),
+# 1.2 in flow style ('"tag": "x",'): each line is read as "key: value" without the dashes,
+# quotes and commas around.
+fields=$(sed -E 's/^[[:space:]-]*//; s/"//g; s/,$//' <<<"$report")
+grep -qx 'Passed: yes' <<<"$fields" && [ "$status" -eq 0 ] && exit 0
+grep -qx 'Passed: no' <<<"$fields" || { echo "FAIL: appstreamcli gave no verdict"; exit 1; }
 
 # The tags of the findings of error and warning severity, one a line.
-failing=$(awk '/^- tag: / { tag = $3 }
-               /^  severity: (error|warning)$/ { print tag }' <<<"$report" | sort -u)
+failing=$(awk '/^tag: / { tag = $2 }
+               /^severity: (error|warning)$/ { print tag }' <<<"$fields" | sort -u)
 [ -n "$failing" ] || { echo "FAIL: validation failed, with no finding to say why"; exit 1; }
 failed=0
 while IFS= read -r tag; do

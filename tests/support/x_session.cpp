@@ -235,9 +235,13 @@ void XClient::requestClose(xcb_window_t window) {
 }
 
 uint8_t XClient::keycode(uint32_t keysym) const {
-    for (std::size_t i = 0; keysymsPerCode_ > 0 && i < keysyms_.size(); ++i)
-        if (keysyms_[i] == keysym)
-            return static_cast<uint8_t>(firstCode_ + static_cast<int>(i) / keysymsPerCode_);
+    // A key that gives the symbol unshifted comes first: another one may give it only with a
+    // modifier that is not pressed here.
+    for (int column = 0; column < keysymsPerCode_; ++column)
+        for (std::size_t i = static_cast<std::size_t>(column); i < keysyms_.size();
+             i += static_cast<std::size_t>(keysymsPerCode_))
+            if (keysyms_[i] == keysym)
+                return static_cast<uint8_t>(firstCode_ + static_cast<int>(i) / keysymsPerCode_);
     return 0;
 }
 
