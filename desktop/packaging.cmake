@@ -21,5 +21,14 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # dpkg-shlibdeps cannot see them, and without them the game cannot open its window.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
+# The package is the same whoever builds it, wherever and whenever: its folders are 0755
+# whatever the builder's umask, its members' times are those of the last commit, which cpack
+# takes from SOURCE_DATE_EPOCH (desktop/package_time.cmake sets it where the builder has not),
+# and its archive's headers give the modes dpkg-deb gives (desktop/package_modes.cmake).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/desktop/package_time.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/desktop/package_modes.cmake)
+set(CPACK_FUSEFIELD_SOURCE_DIR ${PROJECT_SOURCE_DIR})
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/;/build/")
 include(CPack)
