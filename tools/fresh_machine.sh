@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
-# Proves the README's two commands on a fresh minimal Debian 12 or 13. It makes a root with
-# mmdebstrap, gives it this machine's apt sources (for that release) and a user with sudo, and
-# clones the committed HEAD of this checkout into it. In that root the user runs the README's
-# test command, then the README's run command until the game's window is mapped on an X server
-# started there, then the README's Install section: the install by hand, the package, and the
-# install's removal. A second fresh root, a copy of the first taken before anything ran in it,
-# runs the run command alone, twice, so that what the game needs is shown to be enough on its
-# own and a second run to start at once.
-# Usage: tools/fresh_machine.sh 12|13   (or bookworm|trixie; as root, or through sudo; reaches
-#   the package mirror)
+# Proves the README's two commands on a fresh minimal Debian 12, 13 or testing. It makes a root
+# with mmdebstrap, gives it this machine's sources of the Debian archive (for that release) and
+# a user with sudo, and clones the committed HEAD of this checkout into it. Every README line is
+# typed as its reader types it: the user's in the user's login shell (su -, so no LANG or LC_*
+# unless the release sets one, and the umask that the release's login gives), root's in root's.
+# In that root the user runs the README's test command, then the README's run command until the
+# game's window is mapped on an X server started there, then the README's Install section: the
+# install by hand, the package, and the install's removal. A second fresh root, a copy of the
+# first taken before anything ran in it, runs the run command alone, twice, so that what the
+# game needs is shown to be enough on its own and a second run to start at once; then root
+# follows the Install section there, without sudo, in a clone of its own, and the package root
+# built is compared with the user's: built in two folders, at two times, under two umasks, the
+# two must be the same bytes.
+# Usage: tools/fresh_machine.sh 12|13|testing   (or bookworm|trixie; as root, or through sudo;
+#   reaches the package mirror)
 set -euo pipefail
 
 # Bounds on waiting for the game's window: a first run installs and builds first.
@@ -25,7 +30,8 @@ fail() {
 case ${1:-} in
     12 | bookworm) release=12 suite=bookworm ;;
     13 | trixie) release=13 suite=trixie ;;
-    *) echo "usage: $0 12|13   (Debian 12 bookworm or Debian 13 trixie)" >&2; exit 2 ;;
+    testing) release=testing suite=testing ;;
+    *) echo "usage: $0 12|13|testing   (Debian 12 bookworm, 13 trixie, or testing)" >&2; exit 2 ;;
 esac
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -152,28 +158,44 @@ started=$SECONDS
 elapsed() { echo "$((SECONDS - started)) s"; }
 
 say "making a minimal Debian $release ($suite) root in $full (under a minute)"
-mmdebstrap --variant=minbase --include=git,ca-certificates,sudo "$suite" "$full" ||
+# testing's Release files may be past their Valid-Until on a mirror that lags.
+aptopts=()
+[ "$suite" != testing ] || aptopts=(--aptopt 'Acquire::Check-Valid-Until "false"')
+mmdebstrap --variant=minbase "${aptopts[@]}" --include=git,ca-certificates,sudo "$suite" "$full" ||
     fail "mmdebstrap could not make the root"
+[ "$suite" != testing ] ||
+    echo 'Acquire::Check-Valid-Until "false";' >"$full/etc/apt/apt.conf.d/90fresh-machine-valid"
 
-say "giving it this machine's apt sources, a user '$user' with sudo, and the project at ${head:0:12}"
+say "giving it this machine's sources of the Debian archive, a user '$user' with sudo, and" \
+    "the project at ${head:0:12}"
 rm -f "$full/etc/apt/sources.list"
 rm -rf "$full/etc/apt/sources.list.d"
 mkdir -p "$full/etc/apt/sources.list.d"
 sources=()
 # This machine's release is named by the codename in its own os-release; the root's sources
-# name the root's release instead (its -updates and -security suites with it).
+# name the root's release instead (its -updates and -security suites with it). A fresh Debian
+# knows the Debian archive alone: sources of other archives stay out (their suites are named
+# for releases of their own).
 host_suite=$(sed -n 's/^VERSION_CODENAME=//p' /etc/os-release 2>/dev/null || true)
+archive='/debian(-security)?/?([[:space:]]|$)'
 for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list /etc/apt/sources.list.d/*.sources; do
-    if [ -f "$f" ]; then
-        sources+=("$f")
-        if [ -n "$host_suite" ]; then
-            sed "s/\b$host_suite\b/$suite/g" "$f" >"$full$f"
-        else
-            cp "$f" "$full$f"
-        fi
+    [ -f "$f" ] || continue
+    if [[ $f == *.sources ]]; then
+        debian=$(awk -v RS= -v ORS='\n\n' -v archive="$archive" \
+            '$0 ~ ("URIs:[^\n]*" archive) && !/Enabled: *no/' "$f")
+    else
+        debian=$(grep -E "^[[:space:]]*deb(-src)?[[:space:]].*$archive" "$f" || true)
+    fi
+    [ -n "$debian" ] || continue
+    sources+=("$f")
+    if [ -n "$host_suite" ]; then
+        # shellcheck disable=SC2001 # a whole word only
+        sed "s/\b$host_suite\b/$suite/g" <<<"$debian" >"$full$f"
+    else
+        cat <<<"$debian" >"$full$f"
     fi
 done
-[ ${#sources[@]} -gt 0 ] || fail "this machine has no apt sources to give the root"
+[ ${#sources[@]} -gt 0 ] || fail "this machine has no sources of the Debian archive to give the root"
 # The keys the sources are signed with, where the root has not got them.
 keys=$(sed -n 's/^[[:space:]]*Signed-By:[[:space:]]*\(\/.*\)$/\1/p; s/.*signed-by=\([^] ]*\).*/\1/p' \
     "${sources[@]}")
@@ -220,14 +242,17 @@ mount_root() { # root
     done
 }
 
-# Runs a command line as the user in the project's folder of a root, in the background and in
-# a process group of its own; sets $job to its id.
-in_root() { # root display command-line
-    local root=$1 display=$2 line=$3
-    setsid chroot --userspec="$user:$user" "$root" env -i HOME="$home" USER="$user" \
-        LOGNAME="$user" PATH=/usr/local/bin:/usr/bin:/bin:/usr/games LANG=C.UTF-8 TERM=dumb \
-        ${CI:+CI="$CI"} ${FUSEFIELD_FUZZ_SECONDS:+FUSEFIELD_FUZZ_SECONDS="$FUSEFIELD_FUZZ_SECONDS"} \
-        ${display:+DISPLAY="$display"} bash -c "cd ~/fusefield && $line" </dev/null &
+# Runs a command line in the project's folder of a root, in the login shell of the user (or of
+# the account named fourth: root), in the background and in a process group of its own; sets
+# $job to its id. The login shell gets the environment and the umask that the release's login
+# gives, and from outside only CI's own variables and the X display when there is one.
+in_root() { # root display command-line [account]
+    local root=$1 display=$2 line=$3 account=${4:-$user}
+    setsid chroot "$root" env -i TERM=dumb ${CI:+CI="$CI"} \
+        ${FUSEFIELD_FUZZ_SECONDS:+FUSEFIELD_FUZZ_SECONDS="$FUSEFIELD_FUZZ_SECONDS"} \
+        ${display:+DISPLAY="$display"} \
+        su - "$account" --whitelist-environment=CI,FUSEFIELD_FUZZ_SECONDS,DISPLAY \
+        -c "cd ~/fusefield && $line" </dev/null &
     job=$!
     started_groups+=("$job")
 }
@@ -264,6 +289,11 @@ show_window() {
 }
 
 mount_root "$full"
+# shellcheck disable=SC2016 # expanded in the login shell
+in_root "$full" "" 'echo "umask $(umask), LANG=${LANG-(unset)}, LC_ALL=${LC_ALL-(unset)}"' \
+    >"$work/shell"
+finish "$job" || fail "the user's login shell did not run"
+say "the user's login shell in the fresh root: $(cat "$work/shell")"
 say "running the README's test command in the fresh root as '$user': it installs, builds and" \
     "tests everything (about 13 min on two cores)"
 test_begun=$SECONDS
@@ -302,13 +332,14 @@ show_window "$full" "$first_window_seconds" "the run command after the test comm
 
 # The Install section as the user follows it: the install by hand, then the package built,
 # installed and removed, then the install's removal, which leaves /usr/local as it was.
-run_block() { # what, block
-    say "the README's $1, as '$user':"
+run_block() { # what, block [root account]
+    local root=${3:-$full} account=${4:-$user}
+    say "the README's $1, as '$account':"
     local lines=${2#*$'\n'}
     lines=${lines%$'\n'}
     printf '    %s\n' "${lines//$'\n'/$'\n'    }"
-    in_root "$full" "" "$2"
-    finish "$job" || fail "the README's $1 failed (exit $?)"
+    in_root "$root" "" "$2" "$account"
+    finish "$job" || fail "the README's $1 failed as '$account' (exit $?)"
 }
 # apt asks before it removes a package; the user at a terminal answers yes, as this does.
 echo 'APT::Get::Assume-Yes "true";' >"$full/etc/apt/apt.conf.d/90fresh-machine-yes"
@@ -337,6 +368,41 @@ done
 [ ! -e "$game$home/fusefield/build/ci" ] || fail "the run command made build/ci"
 built=$(find "$game$home/fusefield/build/default" -type f -name fusefield_bench)
 [ -z "$built" ] || fail "the run command built the benchmark, not the game alone"
+
+# Root follows the Install section as the README tells root to: in root's login shell, the
+# same lines without sudo, in a clone of root's own.
+git -c safe.directory="$source_dir" -c safe.directory="$source_dir/.git" clone -q --no-hardlinks \
+    "$source_dir" "$game/root/fusefield"
+git -C "$game/root/fusefield" checkout -q --detach "$head"
+echo 'APT::Get::Assume-Yes "true";' >"$game/etc/apt/apt.conf.d/90fresh-machine-yes"
+# shellcheck disable=SC2016 # expanded in the login shell
+in_root "$game" "" 'echo "umask $(umask), LANG=${LANG-(unset)}"' root >"$work/root-shell"
+finish "$job" || fail "root's login shell did not run"
+say "root's login shell in the second root: $(cat "$work/root-shell")"
+local_before=$(find "$game/usr/local" | sort)
+run_block "install by hand" "${install_blocks[0]//sudo /}" "$game" root
+[ -x "$game/usr/local/games/fusefield" ] || fail "root's install by hand put no /usr/local/games/fusefield"
+run_block "package" "${install_blocks[2]//sudo /}" "$game" root
+[ ! -e "$game/usr/games/fusefield" ] || fail "the package's removal by root left /usr/games/fusefield"
+run_block "removal of the install by hand" "${install_blocks[1]//sudo /}" "$game" root
+local_after=$(find "$game/usr/local" | sort)
+[ "$local_before" = "$local_after" ] ||
+    fail "root's removal left /usr/local otherwise than it was: $(diff <(echo "$local_before") \
+        <(echo "$local_after") | sed "s|$game||")"
+say "the README's Install section works as root too"
+
+# The same package, built by two accounts in two folders at two times under their umasks.
+user_package=$(find "$full$home/fusefield/build/default" -maxdepth 1 -name 'fusefield_*.deb')
+root_package=$(find "$game/root/fusefield/build/default" -maxdepth 1 -name 'fusefield_*.deb')
+if [ -z "$user_package" ] || [ -z "$root_package" ]; then
+    fail "a package to compare is missing"
+fi
+if ! cmp -s "$user_package" "$root_package"; then
+    fail "the package differs between the user's build and root's: $(cmp "$user_package" \
+        "$root_package" 2>&1 | head -n 1)"
+fi
+say "the package is bit-identical whether the user or root built it:" \
+    "$(sha256sum "$user_package" | cut -c 1-16)... ($(stat -c %s "$user_package") bytes)"
 
 [ "$test_status" -eq 0 ] ||
     fail "the README's test command failed in the fresh root (exit $test_status); all else passed," \
