@@ -1,8 +1,6 @@
 // The board view as assistive tools find it: the two counters, the face and a table of cells.
 #pragma once
 
-#include "accessibility/board_news.h"
-
 #include <QAccessible>
 #include <QAccessibleWidget>
 
@@ -57,10 +55,6 @@ public:
     FaceAccessible& face() const;
     CounterAccessible& seconds() const;
     TableAccessible& table() const;
-
-    // What the current action changed, told once it is over; newsDue while that is arranged.
-    BoardNews news;
-    bool newsDue = false;
 
 private:
     QAccessibleInterface& part(std::size_t i) const {

@@ -12,7 +12,7 @@
 #include "play_controls/play_controls.h"
 
 #include <QAccessible>
-#include <QPointer>
+#include <QApplication>
 #include <QTimer>
 
 namespace fusefield {
@@ -45,33 +45,6 @@ void sayAtCursor(BoardAccessible& board, Form1& form1, const QString& words) {
 #endif
 }
 
-// Tells the news once the action that makes it is over, however many pictures it changed.
-void tellNewsWhenActionEnds(BoardAccessible& board, Form1& form1) {
-    if (board.newsDue)
-        return;
-    board.newsDue = true;
-    QPointer<ElementView> view = &form1.view();
-    QTimer::singleShot(0, view, [&form1] {
-        BoardAccessible* now = listeningBoard(form1);
-        if (now == nullptr)
-            return;
-        now->newsDue = false;
-        // Elsewhere, such as in the Custom Field dialog, the news waits for the focus to
-        // come back to the board.
-        if (form1.view().hasFocus())
-            sayAtCursor(*now, form1, now->news.take(form1));
-    });
-}
-
-void focusCursor(BoardAccessible& board, Form1& form1) {
-    if (!form1.view().hasFocus())
-        return;
-    if (CursorAccessible* cursor = board.table().cursorSayingCell(form1.cursor().cell())) {
-        QAccessibleEvent event(cursor, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    }
-}
-
 } // namespace
 
 BoardAnnouncer::BoardAnnouncer(Form1& form1, PlayControls& controls, QObject* parent)
@@ -84,7 +57,49 @@ BoardAnnouncer::BoardAnnouncer(Form1& form1, PlayControls& controls, QObject* pa
     // Qt announces the view itself once it has the focus; the cursor's cell follows that.
     connect(&form1.view(), &ElementView::focusEntered, this, &BoardAnnouncer::cursorFocused,
             Qt::QueuedConnection);
+    connect(&form1.view(), &ElementView::focusLeft, this, [this] { focused_ = false; });
     connect(&controls, &PlayControls::errorsShown, this, &BoardAnnouncer::errorsShown);
+    // The toolkit's bridge to the tools turns on after the first board is built; it is told
+    // once it has.
+    QAccessible::installActivationObserver(this);
+}
+
+BoardAnnouncer::~BoardAnnouncer() {
+    QAccessible::removeActivationObserver(this);
+}
+
+void BoardAnnouncer::accessibilityActiveChanged(bool active) {
+    if (active)
+        QMetaObject::invokeMethod(this, &BoardAnnouncer::cursorFocused, Qt::QueuedConnection);
+}
+
+void BoardAnnouncer::focusCursor(BoardAccessible& board) {
+    if (!form1_.view().hasFocus())
+        return;
+    if (CursorAccessible* cursor = board.table().cursorSayingCell(form1_.cursor().cell())) {
+        QAccessibleEvent event(cursor, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void BoardAnnouncer::tellNewsWhenActionEnds() {
+    if (newsDue_)
+        return;
+    newsDue_ = true;
+    QTimer::singleShot(0, this, [this] {
+        newsDue_ = false;
+        tellNews();
+    });
+}
+
+void BoardAnnouncer::tellNews() {
+    BoardAccessible* board = listeningBoard(form1_);
+    // Elsewhere, such as in the Custom Field dialog or behind a message the action opened, the
+    // news waits for the board to have the focus again, and for the tools to know it has.
+    if (board == nullptr || !focused_ || !form1_.view().hasFocus() ||
+        QApplication::activeModalWidget() != nullptr)
+        return;
+    sayAtCursor(*board, form1_, news_.take(form1_));
 }
 
 void BoardAnnouncer::boxDrawn(int index) {
@@ -95,13 +110,13 @@ void BoardAnnouncer::boxDrawn(int index) {
         board->seconds().announce();
     } else if (!form1_.isCell(index)) {
         board->mines().announce();
-        board->news.minesChanged();
-        tellNewsWhenActionEnds(*board, form1_);
+        news_.minesChanged();
+        tellNewsWhenActionEnds();
     } else if (CellAccessible* cell = board->table().cell(index)) {
         QAccessibleEvent event(cell, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
-        board->news.cellChanged(index);
-        tellNewsWhenActionEnds(*board, form1_);
+        news_.cellChanged(index);
+        tellNewsWhenActionEnds();
     }
 }
 
@@ -113,11 +128,21 @@ void BoardAnnouncer::faceDrawn() {
 }
 
 void BoardAnnouncer::cursorFocused() {
-    if (BoardAccessible* board = listeningBoard(form1_)) {
-        focusCursor(*board, form1_);
-        if (!board->news.empty())
-            tellNewsWhenActionEnds(*board, form1_);
+    BoardAccessible* board = listeningBoard(form1_);
+    if (board == nullptr || !form1_.view().hasFocus())
+        return;
+    focused_ = true;
+#if !FUSEFIELD_TOOLKIT_ANNOUNCES
+    // The news moves the focus to the cursor itself; a focus just before it would only be
+    // passed over, or, told after it, put the cell's words in the place of the news.
+    if (!news_.empty()) {
+        tellNewsWhenActionEnds();
+        return;
     }
+#endif
+    focusCursor(*board);
+    if (!news_.empty())
+        tellNewsWhenActionEnds();
 }
 
 void BoardAnnouncer::cursorSteered(CursorStep step, bool heldBack) {
@@ -125,20 +150,22 @@ void BoardAnnouncer::cursorSteered(CursorStep step, bool heldBack) {
         cursorFocused();
         return;
     }
-    if (BoardAccessible* board = listeningBoard(form1_)) {
-        board->news.edge(step);
-        tellNewsWhenActionEnds(*board, form1_);
+    if (listeningBoard(form1_) != nullptr) {
+        news_.edge(step);
+        tellNewsWhenActionEnds();
     }
 }
 
 void BoardAnnouncer::errorsShown() {
-    if (BoardAccessible* board = listeningBoard(form1_)) {
-        board->news.shown();
-        tellNewsWhenActionEnds(*board, form1_);
+    if (listeningBoard(form1_) != nullptr) {
+        news_.shown();
+        tellNewsWhenActionEnds();
     }
 }
 
 void BoardAnnouncer::boardBuilt() {
+    // Kept even while no tool listens: the first board is built before the bridge turns on.
+    news_.newBoard();
     BoardAccessible* board = listeningBoard(form1_);
     if (board == nullptr)
         return;
@@ -147,9 +174,8 @@ void BoardAnnouncer::boardBuilt() {
                                            QAccessibleTableModelChangeEvent::ModelReset);
     QAccessible::updateAccessibility(&event);
     // The focus was on a cell that is gone; it is on the new board's first cell now.
-    focusCursor(*board, form1_);
-    board->news.newBoard();
-    tellNewsWhenActionEnds(*board, form1_);
+    focusCursor(*board);
+    tellNewsWhenActionEnds();
 }
 
 } // namespace fusefield

@@ -21,9 +21,15 @@ QString edgeWords(CursorStep step) {
     case CursorStep::RowEnd:
         return QStringLiteral("right edge");
     case CursorStep::Up:
+    case CursorStep::FirstRow:
         return QStringLiteral("top edge");
     case CursorStep::Down:
+    case CursorStep::LastRow:
         return QStringLiteral("bottom edge");
+    case CursorStep::FirstCell:
+        return QStringLiteral("top left corner");
+    case CursorStep::LastCell:
+        return QStringLiteral("bottom right corner");
     }
     return {};
 }

@@ -195,4 +195,9 @@ void ElementView::focusInEvent(QFocusEvent* event) {
     emit focusEntered();
 }
 
+void ElementView::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    emit focusLeft();
+}
+
 } // namespace fusefield

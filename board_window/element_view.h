@@ -104,6 +104,7 @@ signals:
     void keyPressed(int key, Qt::KeyboardModifiers modifiers);
     void keyReleased(int key);
     void focusEntered();
+    void focusLeft();
     // An element now shows another picture.
     void pictureChanged(int position);
 
@@ -115,6 +116,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const ImageSet& images_;

@@ -7,7 +7,21 @@
 
 namespace fusefield {
 
-enum class CursorStep { Left, Right, Up, Down, RowStart, RowEnd };
+// RowStart and RowEnd go to the ends of the cursor's row, FirstRow and LastRow to the same
+// column of the board's top and bottom rows (the whole board is one screenful), FirstCell and
+// LastCell to the board's first and last cells.
+enum class CursorStep {
+    Left,
+    Right,
+    Up,
+    Down,
+    RowStart,
+    RowEnd,
+    FirstRow,
+    LastRow,
+    FirstCell,
+    LastCell
+};
 
 class KeyCursor {
 public:
@@ -41,6 +55,20 @@ public:
             break;
         case CursorStep::RowEnd:
             x_ = across_ - 1;
+            break;
+        case CursorStep::FirstRow:
+            y_ = 0;
+            break;
+        case CursorStep::LastRow:
+            y_ = down_ - 1;
+            break;
+        case CursorStep::FirstCell:
+            x_ = 0;
+            y_ = 0;
+            break;
+        case CursorStep::LastCell:
+            x_ = across_ - 1;
+            y_ = down_ - 1;
             break;
         }
         shown_ = true;

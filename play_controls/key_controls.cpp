@@ -9,7 +9,14 @@ namespace fusefield {
 
 namespace {
 
-std::optional<CursorStep> stepFor(int key) {
+std::optional<CursorStep> stepFor(int key, bool control) {
+    if (control) {
+        if (key == Qt::Key_Home)
+            return CursorStep::FirstCell;
+        if (key == Qt::Key_End)
+            return CursorStep::LastCell;
+        return std::nullopt;
+    }
     switch (key) {
     case Qt::Key_Left:
     case Qt::Key_H:
@@ -27,6 +34,10 @@ std::optional<CursorStep> stepFor(int key) {
         return CursorStep::RowStart;
     case Qt::Key_End:
         return CursorStep::RowEnd;
+    case Qt::Key_PageUp:
+        return CursorStep::FirstRow;
+    case Qt::Key_PageDown:
+        return CursorStep::LastRow;
     default:
         return std::nullopt;
     }
@@ -60,10 +71,16 @@ KeyControls::KeyControls(Form1& form1, PlayControls& controls, QObject* parent)
 }
 
 void KeyControls::Form_KeyDown(int key, Qt::KeyboardModifiers modifiers) {
-    // Keys with Ctrl, Alt or Shift belong to the menus and to nobody else.
-    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier)
+    // Keys with Ctrl, Alt or Shift belong to the menus, but for Ctrl+Home and Ctrl+End.
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    if (held == Qt::ControlModifier) {
+        if (const auto step = stepFor(key, true))
+            form1_.steerCursor(*step);
         return;
-    if (const auto step = stepFor(key)) {
+    }
+    if (held != Qt::NoModifier)
+        return;
+    if (const auto step = stepFor(key, false)) {
         form1_.steerCursor(*step);
     } else if (const auto button = buttonFor(key)) {
         const int cell = form1_.cursor().cell();

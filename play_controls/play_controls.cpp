@@ -83,6 +83,14 @@ void PlayControls::buildMenus() {
     connect(add("mnuExit", "Exit", Qt::CTRL | Qt::Key_X), &QAction::triggered, this,
             &PlayControls::mnuExit_Click);
 
+    // F10 opens the Game menu, as it does in the desktop's other programs.
+    auto* openGame = new QAction(&form1_);
+    openGame->setObjectName(QStringLiteral("openGameMenu"));
+    openGame->setShortcut(Qt::Key_F10);
+    form1_.addAction(openGame);
+    connect(openGame, &QAction::triggered, bar,
+            [bar, game] { bar->setActiveAction(game->menuAction()); });
+
     QMenu* help = bar->addMenu(QStringLiteral("&Help"));
     help->setObjectName(QStringLiteral("mnuHelp"));
     QAction* howTo = help->addAction(QStringLiteral("&How to Play"));

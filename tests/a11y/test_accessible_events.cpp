@@ -7,11 +7,15 @@
 #include "tests/support/scripted_program.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -123,19 +127,58 @@ class TestAccessibleEvents : public QObject {
     Q_OBJECT
 
 private slots:
-    void initTestCase();
     void cleanupTestCase() { QAccessible::installUpdateHandler(nullptr); }
+    // First, while the bridge is not on yet.
+    void firstBoardIsToldOnceAToolListens();
+    void init();
     void events_data();
     void events();
     void newBoardForgetsTheOldCells();
     void customBoardIsTold();
     void askingKeepsTheFocusedCursor();
+    void solvingCountIsToldAfterTheMessage();
 };
 
-void TestAccessibleEvents::initTestCase() {
-    QAccessible::installUpdateHandler(record);
+// Only the news, in the order told.
+QList<Heard> newsIn(const QList<Heard>& events) {
+    QList<Heard> news;
+    for (const Heard& h : events) {
+        if (h.kind == QLatin1String("news"))
+            news.append(h);
+    }
+    return news;
+}
+
+// A program started as main starts the game: its first board built before the toolkit's bridge
+// to the tools has found the bus, as on a desktop.
+struct EarlyProgram {
+    bool bridgeWasOn = false;
+    std::unique_ptr<ScriptedProgram> game;
+};
+
+EarlyProgram& earlyProgram() {
+    static EarlyProgram early;
+    return early;
+}
+
+// The first board is told all the same, once the bridge is on.
+void TestAccessibleEvents::firstBoardIsToldOnceAToolListens() {
+    QVERIFY(!earlyProgram().bridgeWasOn);
+    QVERIFY(earlyProgram().game != nullptr);
+    ScriptedProgram& game = *earlyProgram().game;
+    QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
+    game.program.form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.program.form1));
+    QTRY_VERIFY(game.view().hasFocus());
+    QList<Heard> events;
+    QTRY_VERIFY(!newsIn(events += heard()).isEmpty());
+    QCOMPARE(newsIn(events), (QList<Heard>{Heard{QStringLiteral("news"), QStringLiteral("0,0"),
+                                                 QStringLiteral("Beginner, 8 by 5, 5 mines")}}));
+    earlyProgram().game.reset();
+}
+
+void TestAccessibleEvents::init() {
     // The bridge to the accessibility bus turns on once it has found the bus.
-    ScriptedProgram game(firstBoard);
     QTRY_VERIFY_WITH_TIMEOUT(QAccessible::isActive(), 10000);
 }
 
@@ -164,6 +207,18 @@ void TestAccessibleEvents::events_data() {
         << "Left Left Up"
         << QList<Heard>{heard("focus", "0,0", "2"), heard("news", "0,0", "left edge"),
                         heard("news", "0,0", "top edge")};
+    QTest::newRow("the board's far rows and corners are one key away, spoken as a step")
+        << "PageDown ^End PageUp ^Home"
+        << QList<Heard>{heard("focus", "0,4", "1"), heard("focus", "7,4", "0"),
+                        heard("focus", "7,0", "1"), heard("focus", "0,0", "2")};
+    QTest::newRow("against the edge they say which edge or corner")
+        << "PageUp PageUp ^Home ^End ^End PageDown"
+        << QList<Heard>{heard("focus", "0,0", "2"),
+                        heard("news", "0,0", "top edge"),
+                        heard("news", "0,0", "top left corner"),
+                        heard("focus", "7,4", "0"),
+                        heard("news", "7,4", "bottom right corner"),
+                        heard("news", "7,4", "bottom edge")};
     QTest::newRow("a flag") << "Right Space"
                             << QList<Heard>{heard("focus", "1,0", "2"), surprised, smiling,
                                             heard("name", "1,0", "flagged")} +
@@ -233,15 +288,21 @@ void TestAccessibleEvents::events() {
             QCoreApplication::processEvents();
             continue;
         }
-        const Qt::Key k = key == QLatin1String("Right")    ? Qt::Key_Right
-                          : key == QLatin1String("Left")   ? Qt::Key_Left
-                          : key == QLatin1String("Down")   ? Qt::Key_Down
-                          : key == QLatin1String("Up")     ? Qt::Key_Up
-                          : key == QLatin1String("Space")  ? Qt::Key_Space
-                          : key == QLatin1String("Return") ? Qt::Key_Return
-                                                           : Qt::Key_unknown;
+        const bool ctrl = key.startsWith(u'^');
+        const QString name = ctrl ? key.mid(1) : key;
+        const Qt::Key k = name == QLatin1String("Right")      ? Qt::Key_Right
+                          : name == QLatin1String("Left")     ? Qt::Key_Left
+                          : name == QLatin1String("Down")     ? Qt::Key_Down
+                          : name == QLatin1String("Up")       ? Qt::Key_Up
+                          : name == QLatin1String("Space")    ? Qt::Key_Space
+                          : name == QLatin1String("Return")   ? Qt::Key_Return
+                          : name == QLatin1String("Home")     ? Qt::Key_Home
+                          : name == QLatin1String("End")      ? Qt::Key_End
+                          : name == QLatin1String("PageUp")   ? Qt::Key_PageUp
+                          : name == QLatin1String("PageDown") ? Qt::Key_PageDown
+                                                              : Qt::Key_unknown;
         QVERIFY2(k != Qt::Key_unknown, qPrintable(key));
-        QTest::keyClick(&form1.view(), k);
+        QTest::keyClick(&form1.view(), k, ctrl ? Qt::ControlModifier : Qt::NoModifier);
         // Each key is an action of its own, whose news is told once it is over.
         QCoreApplication::processEvents();
     }
@@ -337,5 +398,57 @@ void TestAccessibleEvents::askingKeepsTheFocusedCursor() {
     QCOMPARE(board->focusChild(), focused);
 }
 
-QTEST_MAIN(TestAccessibleEvents)
+// The flag that solves the board opens the solved message at once. The count it leaves is told
+// once the message is closed and the board has the focus again: told under the message, it
+// would be passed over for the message's own words.
+void TestAccessibleEvents::solvingCountIsToldAfterTheMessage() {
+    ScriptedProgram game(firstBoard, ScriptedProgram::Messages::RealBoxes);
+    Form1& form1 = game.program.form1;
+    form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form1));
+    QTRY_VERIFY(game.view().hasFocus());
+    // The cursor stands on the first cell, a mine: the others are flagged with the mouse.
+    const std::vector<int> mines = game.mineCells();
+    QCOMPARE(mines.front(), form1.cursor().cell());
+    for (std::size_t i = 1; i < mines.size(); ++i)
+        game.click(mines[i], Qt::RightButton);
+    heard();
+
+    QList<Heard> whileShown;
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        closer.stop();
+        QTest::qWait(100);
+        whileShown = heard();
+        box->accept();
+        closed = true;
+    });
+    closer.start(10);
+    QTest::keyClick(&game.view(), Qt::Key_Space);
+    QVERIFY(closed);
+    QCOMPARE(newsIn(whileShown), QList<Heard>{});
+
+    form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form1));
+    QTRY_VERIFY(game.view().hasFocus());
+    QList<Heard> after;
+    QTRY_VERIFY(!newsIn(after += heard()).isEmpty());
+    QCOMPARE(newsIn(after), (QList<Heard>{Heard{QStringLiteral("news"), QStringLiteral("0,0"),
+                                                QStringLiteral("flagged, 0 mines left")}}));
+}
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QAccessible::installUpdateHandler(record);
+    earlyProgram().bridgeWasOn = QAccessible::isActive();
+    earlyProgram().game = std::make_unique<ScriptedProgram>(firstBoard);
+    TestAccessibleEvents test;
+    const int status = QTest::qExec(&test, argc, argv);
+    earlyProgram().game.reset();
+    return status;
+}
 #include "test_accessible_events.moc"

@@ -61,6 +61,16 @@ void TestKeyPlay::keys_data() {
     QTest::newRow("End and Home stay in the row")
         << "Down Down End" << QPoint(7, 2) << true << plain << 5 << initial;
     QTest::newRow("Home") << "Down End Left Home" << QPoint(0, 1) << true << plain << 5 << initial;
+    QTest::newRow("PageDown and PageUp keep the column")
+        << "Right Right PageDown" << QPoint(2, 4) << true << plain << 5 << initial;
+    QTest::newRow("PageUp") << "Right Down Down PageUp" << QPoint(1, 0) << true << plain << 5
+                            << initial;
+    QTest::newRow("PageUp at the top shows the cursor where it is")
+        << "PageUp" << QPoint(0, 0) << true << plain << 5 << initial;
+    QTest::newRow("Ctrl+End goes to the last cell")
+        << "Down ^End" << QPoint(7, 4) << true << plain << 5 << initial;
+    QTest::newRow("Ctrl+Home goes to the first cell")
+        << "Right Down Down ^Home" << QPoint(0, 0) << true << plain << 5 << initial;
     QTest::newRow("Space flags") << "Right Right Down Space" << QPoint(2, 1) << true
                                  << "........\n..F.....\n........\n........\n........" << 4
                                  << picture::smile;
@@ -95,7 +105,7 @@ void TestKeyPlay::keys_data() {
         << "Right +Space ~Space ~Space -Space" << QPoint(1, 0) << true
         << ".F......\n........\n........\n........\n........" << 4 << picture::smile;
     QTest::newRow("Ctrl with a key is not for the board")
-        << "^Right ^Space ^Return" << QPoint(0, 0) << false << plain << 5 << initial;
+        << "^Right ^Space ^Return ^PageDown" << QPoint(0, 0) << false << plain << 5 << initial;
     QTest::newRow("a mouse press hides the cursor")
         << "Right Right vL@4,3" << QPoint(2, 0) << false << plain << 5 << picture::surprised;
     QTest::newRow("a click acts where the mouse is")

@@ -217,6 +217,7 @@ private slots:
     void menuTree();
     void exactlyOneLevelIsChecked();
     void shortcutsTriggerTheirCommands_data();
+    void f10OpensTheGameMenu();
     void shortcutsTriggerTheirCommands();
     void levelEntriesStartTheirLevel_data();
     void levelEntriesStartTheirLevel();
@@ -368,6 +369,21 @@ void MenusTest::shortcutsTriggerTheirCommands_data() {
     QTest::newRow("Ctrl+C") << int(Qt::Key_C) << ctrl
                             << QStringLiteral("mnuGame%1").arg(customLevel) << customLevel << 8
                             << 5;
+}
+
+// F10 opens the Game menu on its first entry, wherever the focus is in the window; Escape
+// closes it again and the board plays on.
+void MenusTest::f10OpensTheGameMenu() {
+    ScriptedProgram game(firstBoard);
+    QVERIFY(makeActive(game.program.form1));
+    QMenu* gameMenu = game.program.form1.menuBar()->actions().at(0)->menu();
+    QTest::keyClick(&game.view(), Qt::Key_F10);
+    QTRY_COMPARE(QApplication::activePopupWidget(), gameMenu);
+    QCOMPARE(game.program.form1.menuBar()->activeAction(), gameMenu->menuAction());
+    QTest::keyClick(gameMenu, Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    QCOMPARE(game.minecount(), 5);
+    QCOMPARE(game.looks(), QStringLiteral("........\n........\n........\n........\n........"));
 }
 
 void MenusTest::shortcutsTriggerTheirCommands() {

@@ -16,11 +16,11 @@ struct KeyName {
 };
 
 const KeyName keyNames[] = {
-    {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right}, {"Up", Qt::Key_Up},
-    {"Down", Qt::Key_Down},   {"Home", Qt::Key_Home},   {"End", Qt::Key_End},
-    {"h", Qt::Key_H},         {"j", Qt::Key_J},         {"k", Qt::Key_K},
-    {"l", Qt::Key_L},         {"Space", Qt::Key_Space}, {"Return", Qt::Key_Return},
-    {"Enter", Qt::Key_Enter},
+    {"Left", Qt::Key_Left},   {"Right", Qt::Key_Right},   {"Up", Qt::Key_Up},
+    {"Down", Qt::Key_Down},   {"Home", Qt::Key_Home},     {"End", Qt::Key_End},
+    {"h", Qt::Key_H},         {"j", Qt::Key_J},           {"k", Qt::Key_K},
+    {"l", Qt::Key_L},         {"Space", Qt::Key_Space},   {"Return", Qt::Key_Return},
+    {"Enter", Qt::Key_Enter}, {"PageUp", Qt::Key_PageUp}, {"PageDown", Qt::Key_PageDown},
 };
 
 Qt::Key keyNamed(const QString& name) {

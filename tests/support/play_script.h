@@ -9,8 +9,8 @@ namespace fusefield::testing {
 class ScriptedProgram;
 
 // Plays a script of steps separated by blanks:
-//   Key         press and release (Left Right Up Down Home End h j k l Space Return, and
-//               Enter, the keypad's)
+//   Key         press and release (Left Right Up Down Home End PageUp PageDown h j k l Space
+//               Return, and Enter, the keypad's)
 //   +Key, -Key  only the press, only the release
 //   ~Key        the window system's repeat of a held key: a release and a press, both marked
 //   ^Key        press and release with Ctrl held
