@@ -91,7 +91,6 @@ public:
     // A thin two-tone frame drawn in front of every element, over rect; none while rect is
     // empty. It covers the edge of what lies under it and changes no element's picture.
     void setOutline(QRect rect);
-    QRect outline() const { return outline_; }
 
     QSize sizeHint() const override { return fixedSize_; }
 

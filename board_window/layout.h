@@ -56,11 +56,14 @@ struct Frame {
     QRect cornerRight; // FrameCR
 };
 
+// The band above the board, the walls beside it and the bottom below it, each split in three
+// where the board's edges run on.
 constexpr Frame frame(int across, int down) {
-    const int width = cellSide * across;   // 240a twips
-    const int height = cellSide * down;    // 240d twips
-    const int right = wallWidth + width;   // 240a + 180 twips
-    const int below = bandHeight + height; // 240d + 825 twips
+    const QRect board = boardRect(across, down);
+    const int width = board.width();        // 240a twips
+    const int height = board.height();      // 240d twips
+    const int right = board.left() + width; // 240a + 180 twips
+    const int below = board.top() + height; // 240d + 825 twips
     return {{0, 0, wallWidth, bandHeight},           {wallWidth, 0, width, bandHeight},
             {right, 0, wallWidth, bandHeight},       {0, bandHeight, wallWidth, height},
             {right, bandHeight, wallWidth, height},  {0, below, wallWidth, bottomHeight},

@@ -134,12 +134,16 @@ void TestKeyPlay::keys() {
     QCOMPARE(QPoint(c.x(), c.y()), cursor);
     QCOMPARE(c.cell(), game.cell(cursor.x(), cursor.y()));
     QCOMPARE(c.shown(), shown);
-    QCOMPARE(game.view().outline().isEmpty(), !shown);
     QCOMPARE(game.looks(), looks);
     QCOMPARE(game.minecount(), minesLeft);
     QCOMPARE(game.mineCounter(), QString::asprintf("%03d", minesLeft));
     QCOMPARE(game.face(), face);
     QVERIFY(game.messages.empty());
+    // The outline is drawn exactly while the cursor is shown: taking it off the view changes
+    // the picture then and only then.
+    const QImage before = game.view().grab().toImage();
+    game.view().setOutline(QRect());
+    QCOMPARE(game.view().grab().toImage() != before, shown);
 }
 
 void TestKeyPlay::hiddenCursorDrawsNothing_data() {
