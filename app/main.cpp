@@ -1,16 +1,15 @@
 // The entry of the game: one application, one main window.
 #include "app/program.h"
 #include "window_system/platform.h"
+#include "window_system/start_up.h"
 
 #include <QApplication>
 
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include <langinfo.h>
 
@@ -61,58 +60,6 @@ private:
     std::optional<std::string> old_;
 };
 
-// Without a display the toolkit warns that it could not connect, then aborts with advice to
-// reinstall, which fixes nothing. While the application is made, its messages from that warning
-// on are held back; if the fatal error follows, one line says what is wrong and the program ends
-// with status 1. A message handler is a plain function, hence this state, used only then.
-struct NoDisplayWatch {
-    QtMessageHandler toolkit = nullptr;
-    bool noConnection = false;
-    QString display;
-    struct Held {
-        QtMsgType type;
-        const char* category; // the toolkit's category names are string literals
-        QString text;
-    };
-    std::vector<Held> held;
-} watch;
-
-void watchForNoDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    const QString noConnection = QStringLiteral("could not connect to display");
-    if (type == QtWarningMsg && qstrcmp(context.category, "qt.qpa.xcb") == 0 &&
-        text.startsWith(noConnection)) {
-        watch.noConnection = true;
-        watch.display = text.mid(noConnection.size()).trimmed();
-    }
-    if (!watch.noConnection) {
-        watch.toolkit(type, context, text);
-    } else if (type != QtFatalMsg) {
-        watch.held.push_back({type, context.category, text});
-    } else {
-        const std::string line = watch.display.isEmpty()
-                                     ? "fusefield: cannot open a display: DISPLAY is not set\n"
-                                     : "fusefield: cannot open the display \"" +
-                                           watch.display.toStdString() +
-                                           "\": no display server runs there\n";
-        std::fputs(line.c_str(), stderr);
-        std::fflush(stderr);
-        std::_Exit(1); // nothing is saved, so nothing is lost by skipping the clean-up
-    }
-}
-
-// Hands back what was held when the toolkit got past the missing connection after all (with
-// another platform of a list, say). When the list was the program's own choice, trying X first
-// is no news, and the complaints about the X platform that failed are left out.
-void stopWatchingForNoDisplay(bool ownList) {
-    qInstallMessageHandler(watch.toolkit);
-    for (const NoDisplayWatch::Held& message : watch.held)
-        if (!ownList || (qstrcmp(message.category, "qt.qpa.xcb") != 0 &&
-                         qstrcmp(message.category, "qt.qpa.plugin") != 0))
-            watch.toolkit(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category),
-                          message.text);
-    watch = {};
-}
-
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -122,13 +69,15 @@ int main(int argc, char* argv[]) {
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
     fusefield::avoidSharedMemoryPaints();
     const bool ownList = fusefield::preferX11(argc, argv);
-    watch.toolkit = qInstallMessageHandler(watchForNoDisplay);
+    fusefield::WithoutSessionManager withoutSessionManager;
+    fusefield::StartupWatch startupWatch(argc, argv, ownList);
     QApplication app(argc, argv);
+    startupWatch.end();
     locale.restore();
+    withoutSessionManager.restore();
     // The choice was for the toolkit alone, not for anything the game might start.
     if (ownList)
         qunsetenv("QT_QPA_PLATFORM");
-    stopWatchingForNoDisplay(ownList);
     if (!fusefield::screenCanShowColours())
         return 1;
     QApplication::setApplicationName(QStringLiteral("Fusefield"));

@@ -6,6 +6,7 @@
 #include "puzzle/levels.h"
 #include "puzzle/puzzle.h"
 #include "window_system/platform.h"
+#include "window_system/start_up.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,6 +37,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -473,7 +475,18 @@ int startupChild(int argc, char* argv[], const std::string& kind, long long spaw
         avoidSharedMemoryPaints();
     FirstFrame reporter(spawnedAt);
     reporter.mark("main");
+    // As the game does: no session manager, and the watch over the toolkit's start.
+    std::optional<WithoutSessionManager> withoutSessionManager;
+    std::optional<StartupWatch> startupWatch;
+    if (game) {
+        withoutSessionManager.emplace();
+        startupWatch.emplace(argc, argv, false);
+    }
     QApplication app(argc, argv);
+    if (game) {
+        startupWatch->end();
+        withoutSessionManager->restore();
+    }
     reporter.mark("app");
     if (game) {
         // What the game's main does, in its order.

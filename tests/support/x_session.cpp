@@ -44,15 +44,17 @@ static_assert(sizeof(FakeInputRequest) == 36);
 
 } // namespace
 
-PrivateXServer::PrivateXServer(const QString& screen) {
+PrivateXServer::PrivateXServer(const QString& screen, const QStringList& options) {
     // -noreset: a server that resets when its last client leaves refuses the next one for a
     // moment. -displayfd: the server takes a free display itself and names it on stdout.
     // It names every display it finds taken on the way.
     server_.setStandardErrorFile(QProcess::nullDevice());
     server_.start(QStringLiteral("Xvfb"),
-                  {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp"),
-                   QStringLiteral("-noreset")});
+                  QStringList{QStringLiteral("-displayfd"), QStringLiteral("1"),
+                              QStringLiteral("-screen"), QStringLiteral("0"), screen,
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                              QStringLiteral("-noreset")} +
+                      options);
     QElapsedTimer clock;
     clock.start();
     QByteArray line;
@@ -349,6 +351,14 @@ QImage XClient::grab(xcb_window_t window) const {
     return out;
 }
 
+QString gameBinary() {
+    return QStringLiteral(FUSEFIELD_BINARY);
+}
+
+QString sessionManagerBinary() {
+    return QStringLiteral(FUSEFIELD_SESSION_MANAGER);
+}
+
 GameProcess::GameProcess(const QString& display, const QProcessEnvironment& extra) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(extra);
@@ -369,7 +379,7 @@ GameProcess::GameProcess(const QProcessEnvironment& environment, const QStringLi
 void GameProcess::start(QProcessEnvironment environment, const QStringList& wrapper) {
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
     process_.setProcessEnvironment(environment);
-    const QString game = QStringLiteral(FUSEFIELD_BINARY);
+    const QString game = gameBinary();
     if (wrapper.isEmpty())
         process_.start(game, {});
     else

@@ -22,8 +22,9 @@ namespace fusefield::testing {
 // An Xvfb of its own on a display it picks itself, ended with the test.
 class PrivateXServer {
 public:
-    // screen: Xvfb's -screen argument, such as "1280x1024x24".
-    explicit PrivateXServer(const QString& screen);
+    // screen: Xvfb's -screen argument, such as "1280x1024x24"; options: more of Xvfb's
+    // arguments, such as -auth and its file.
+    explicit PrivateXServer(const QString& screen, const QStringList& options = {});
     ~PrivateXServer();
     PrivateXServer(const PrivateXServer&) = delete;
     PrivateXServer& operator=(const PrivateXServer&) = delete;
@@ -108,6 +109,11 @@ private:
     int firstCode_ = 0;
     int eventsSent_ = 0;
 };
+
+// The built game's path.
+QString gameBinary();
+// The path of the tests' own session manager (session_manager.cpp).
+QString sessionManagerBinary();
 
 // The built game, run with a private runtime folder, so that nothing is made in a shared one
 // on its behalf.

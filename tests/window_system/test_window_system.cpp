@@ -1,13 +1,22 @@
-// The real game on X servers of its own: its main window destroyed by another client, and
-// screens of other colour depths, each drawn right or refused in one line.
+// The real game on X servers of its own: its main window destroyed by another client, screens
+// of other colour depths, each drawn right or refused in one line, displays and platforms that
+// cannot be started on, each refused in one line, and session managers that fail it.
 #include "board_window/layout.h"
 #include "puzzle/levels.h"
 #include "tests/support/x_session.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QLocalServer>
+#include <QRegularExpression>
 #include <QSet>
+#include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <memory>
 
 namespace {
 
@@ -48,6 +57,74 @@ QRegion steadyParts(const QImage& shot) {
     return steady;
 }
 
+// An X authority file of one entry that serves every display: FamilyWild, then the address,
+// the display number, the protocol's name and the cookie, each with its length before it.
+bool writeAuthority(const QString& path, const QByteArray& cookie) {
+    QByteArray entry("\xff\xff", 2);
+    for (const QByteArray& field :
+         {QByteArray(), QByteArray(), QByteArray("MIT-MAGIC-COOKIE-1"), cookie}) {
+        entry.append(static_cast<char>(field.size() >> 8));
+        entry.append(static_cast<char>(field.size() & 0xff));
+        entry.append(field);
+    }
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(entry) == entry.size();
+}
+
+// A socket where an X server's would be that takes connections and never answers. It listens
+// on a display far above the ones servers take, found free of their sockets and locks.
+class SilentXServer {
+public:
+    SilentXServer() {
+        for (int number = 6000; number < 6100 && display_.isEmpty(); ++number) {
+            const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number);
+            if (QFile::exists(socket) ||
+                QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(number)))
+                continue;
+            if (listener_.listen(socket))
+                display_ = QStringLiteral(":%1").arg(number);
+        }
+    }
+    QString display() const { return display_; }
+
+private:
+    QLocalServer listener_; // removes its socket when it is destroyed
+    QString display_;
+};
+
+// The game run to its end in the given environment: its exit status (none if it crashed or
+// ran on past timeoutMs) and all it wrote, standard output and error together.
+struct Ending {
+    std::optional<int> status;
+    QString output;
+};
+
+Ending runToTheEnd(const QProcessEnvironment& environment, int timeoutMs) {
+    QProcess game;
+    game.setProcessEnvironment(environment);
+    game.setProcessChannelMode(QProcess::MergedChannels);
+    game.start(gameBinary(), {});
+    Ending ending;
+    if (!game.waitForFinished(timeoutMs)) {
+        game.kill();
+        game.waitForFinished();
+    } else if (game.exitStatus() == QProcess::NormalExit) {
+        ending.status = game.exitCode();
+    }
+    ending.output = QString::fromLocal8Bit(game.readAll());
+    return ending;
+}
+
+// The test's environment without a display, a platform, a session or a runtime folder of its
+// own: each test names what it gives the game.
+QProcessEnvironment bareEnvironment() {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY", "QT_QPA_PLATFORM",
+                             "SESSION_MANAGER", "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR"})
+        environment.remove(QString::fromLatin1(name));
+    return environment;
+}
+
 class WindowSystemTest : public QObject {
     Q_OBJECT
 
@@ -56,6 +133,10 @@ private slots:
     void destroyedFromOutside();
     void colourDepths_data();
     void colourDepths();
+    void startFailsInOneLine_data();
+    void startFailsInOneLine();
+    void sessionManagerFails_data();
+    void sessionManagerFails();
 };
 
 void WindowSystemTest::destroyedFromOutside_data() {
@@ -164,6 +245,157 @@ void WindowSystemTest::colourDepths() {
                 colours.insert(shot.pixel(xx, y));
     QVERIFY(colours.size() >= 4);
     QVERIFY2(game.running(), qPrintable(game.output()));
+}
+
+void WindowSystemTest::startFailsInOneLine_data() {
+    QTest::addColumn<QString>("server"); // "refusing", "silent" or "plain"
+    QTest::addColumn<QStringList>("settings");
+    QTest::addColumn<QString>("line"); // a pattern; %1 is the display
+    const QString refused = QRegularExpression::escape(
+        QStringLiteral("fusefield: cannot open the display \"%1\": its server refused the "
+                       "connection (\"Authorization required, but no authorization protocol "
+                       "specified\"): this user has no key to it, as after su or sudo, or "
+                       "XAUTHORITY names the wrong file"));
+    // As after su or sudo: no key at all. The program's own platform list then tries Wayland
+    // too, and without a runtime folder Wayland's library complains of that as well.
+    QTest::newRow("refused: no key") << "refusing" << QStringList{"XAUTHORITY=none"} << refused;
+    QTest::newRow("refused: no key, no runtime folder")
+        << "refusing" << QStringList{"XAUTHORITY=none", "XDG_RUNTIME_DIR="} << refused;
+    QTest::newRow("refused: a wrong key")
+        << "refusing" << QStringList{"XAUTHORITY=wrong"}
+        << QRegularExpression::escape(
+               QStringLiteral("fusefield: cannot open the display \"%1\": its server refused "
+                              "the connection (\"Invalid MIT-MAGIC-COOKIE-1 key\"): this user "
+                              "has no key to it, as after su or sudo, or XAUTHORITY names the "
+                              "wrong file"));
+    QTest::newRow("silent server")
+        << "silent" << QStringList()
+        << QRegularExpression::escape(
+               QStringLiteral("fusefield: cannot open the display \"%1\": its server took the "
+                              "connection but has not answered in 5 seconds"));
+    // QT_QPA_PLATFORM left from a Wayland session in an X one: the player's choice stands.
+    QTest::newRow("Wayland named, no compositor")
+        << "plain" << QStringList{"QT_QPA_PLATFORM=wayland", "WAYLAND_DISPLAY=wayland-none"}
+        << QRegularExpression::escape(
+               QStringLiteral("fusefield: cannot start on the platform \"wayland\" that "
+                              "QT_QPA_PLATFORM names: it could not connect to a Wayland "
+                              "compositor"));
+    QTest::newRow("a platform not installed")
+        << "plain" << QStringList{"QT_QPA_PLATFORM=nosuch"}
+        << QRegularExpression::escape(
+               QStringLiteral("fusefield: cannot start on the platform \"nosuch\" that "
+                              "QT_QPA_PLATFORM names: the toolkit has no such platform (it has ")) +
+               QStringLiteral("[^()\n]*\\bxcb\\b[^()\n]*\\)");
+    QTest::newRow("two platforms, neither starts")
+        << "refusing"
+        << QStringList{"XAUTHORITY=none", "QT_QPA_PLATFORM=wayland;xcb",
+                       "WAYLAND_DISPLAY=wayland-none"}
+        << QRegularExpression::escape(
+               QStringLiteral("fusefield: cannot start on any platform that QT_QPA_PLATFORM "
+                              "names: \"wayland\": it could not connect to a Wayland "
+                              "compositor; \"xcb\": cannot open the display \"%1\": its server "
+                              "refused the connection (\"Authorization required, but no "
+                              "authorization protocol specified\"): this user has no key to it, "
+                              "as after su or sudo, or XAUTHORITY names the wrong file"));
+}
+
+// Wherever the toolkit cannot start, the game says why in one line of its own, nothing else
+// on either output, and ends with status 1: no abort, no core, no toolkit advice, no wait
+// for good.
+void WindowSystemTest::startFailsInOneLine() {
+    QFETCH(QString, server);
+    QFETCH(QStringList, settings);
+    QFETCH(QString, line);
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    const QString key = files.filePath(QStringLiteral("key"));
+    QVERIFY(writeAuthority(key, QByteArray::fromHex("00112233445566778899aabbccddeeff")));
+    QVERIFY(writeAuthority(files.filePath(QStringLiteral("wrong")),
+                           QByteArray::fromHex("ffeeddccbbaa99887766554433221100")));
+    std::unique_ptr<PrivateXServer> xServer;
+    std::unique_ptr<SilentXServer> silent;
+    QString display;
+    if (server == QLatin1String("silent")) {
+        silent = std::make_unique<SilentXServer>();
+        display = silent->display();
+    } else {
+        xServer = std::make_unique<PrivateXServer>(QStringLiteral("1280x1024x24"),
+                                                   server == QLatin1String("refusing")
+                                                       ? QStringList{QStringLiteral("-auth"), key}
+                                                       : QStringList());
+        display = xServer->display();
+    }
+    QVERIFY2(!display.isEmpty(), "no server");
+
+    QProcessEnvironment environment = bareEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display);
+    QDir(files.path()).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(files.filePath(QStringLiteral("runtime")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"),
+                       files.filePath(QStringLiteral("runtime")));
+    for (const QString& setting : settings) {
+        const QString name = setting.section(QLatin1Char('='), 0, 0);
+        const QString value = setting.section(QLatin1Char('='), 1);
+        if (value.isEmpty())
+            environment.remove(name);
+        else if (name == QLatin1String("XAUTHORITY"))
+            environment.insert(name, files.filePath(value));
+        else
+            environment.insert(name, value);
+    }
+    const Ending ending = runToTheEnd(environment, 30000);
+    QVERIFY2(ending.status.has_value(), qPrintable(ending.output));
+    QCOMPARE(*ending.status, 1);
+    if (line.contains(QLatin1String("%1")))
+        line = line.arg(display); // as \%1 in the escaped text: a colon after \ is a colon
+    const QRegularExpression expected(
+        QRegularExpression::anchoredPattern(line + QStringLiteral("\n")));
+    QVERIFY2(expected.match(ending.output).hasMatch(), qPrintable(ending.output));
+}
+
+void WindowSystemTest::sessionManagerFails_data() {
+    QTest::addColumn<bool>("vanishes");
+    QTest::newRow("one that never answers") << false;
+    QTest::newRow("one that vanishes mid-game") << true;
+}
+
+// A session manager can only ask the game to quit, since it keeps nothing between runs: one
+// that never answers does not hold the window back, and one that vanishes ends nothing.
+void WindowSystemTest::sessionManagerFails() {
+    QFETCH(bool, vanishes);
+    QTemporaryDir files;
+    QVERIFY(files.isValid());
+    QLocalServer silent;
+    QProcess manager;
+    QString address;
+    if (vanishes) {
+        manager.start(sessionManagerBinary(), {});
+        QVERIFY2(manager.waitForReadyRead(10000), qPrintable(manager.readAllStandardError()));
+        address = QString::fromLocal8Bit(manager.readLine()).trimmed();
+    } else {
+        const QString socket = files.filePath(QStringLiteral("manager"));
+        QVERIFY(silent.listen(socket));
+        address = QStringLiteral("local/%1:%2").arg(QSysInfo::machineHostName(), socket);
+    }
+    QVERIFY(!address.isEmpty());
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("SESSION_MANAGER"), address);
+    XSession session(QStringLiteral("1280x1024x24"), extra);
+    const xcb_window_t main = session.waitForMainWindow(20000);
+    QVERIFY2(main != 0, qPrintable(session.fault()));
+    QVERIFY(!paintedWindow(session.x, main).isNull());
+    if (vanishes) {
+        manager.kill();
+        QVERIFY(manager.waitForFinished(10000));
+        // The game is still there to play, and ends as the player closes it.
+        QVERIFY(!paintedWindow(session.x, main).isNull());
+    }
+    QVERIFY2(session.game.running(), qPrintable(session.game.output()));
+    session.x.requestClose(main);
+    const std::optional<int> status = session.game.waitForExit(10000);
+    QVERIFY2(status.has_value(), qPrintable(session.game.output()));
+    QCOMPARE(*status, 0);
 }
 
 } // namespace
