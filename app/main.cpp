@@ -86,8 +86,8 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(FUSEFIELD_APP_ID));
     fusefield::Program program;
     QApplication::setWindowIcon(program.images.programIcon());
-    fusefield::EndWhenDestroyed endWhenDestroyed(program.form1);
-    app.installNativeEventFilter(&endWhenDestroyed);
+    fusefield::DestroyedFromOutside destroyedFromOutside(program.form1);
+    app.installNativeEventFilter(&destroyedFromOutside);
     program.start();
     return QApplication::exec();
 }

@@ -496,8 +496,8 @@ int startupChild(int argc, char* argv[], const std::string& kind, long long spaw
         Program program;
         reporter.mark("built");
         QApplication::setWindowIcon(program.images.programIcon());
-        EndWhenDestroyed endWhenDestroyed(program.form1);
-        app.installNativeEventFilter(&endWhenDestroyed);
+        DestroyedFromOutside destroyedFromOutside(program.form1);
+        app.installNativeEventFilter(&destroyedFromOutside);
         program.form1.view().installEventFilter(&reporter);
         reporter.reportPlacementOf(&program.form1);
         program.start();

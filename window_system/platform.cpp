@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -52,16 +53,24 @@ bool screenCanShowColours() {
     return false;
 }
 
-bool EndWhenDestroyed::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
+bool DestroyedFromOutside::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
     if (eventType != "xcb_generic_event_t")
         return false;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & 0x7f) != XCB_DESTROY_NOTIFY)
         return false;
     const auto* destroyed = static_cast<const xcb_destroy_notify_event_t*>(message);
-    // Only the window as it is now: one the toolkit replaced itself ends nothing.
-    if (window_.internalWinId() != 0 && destroyed->window == window_.internalWinId())
+    // Only windows as they are now: one that the toolkit replaced itself is no longer any
+    // widget's.
+    if (window_.internalWinId() != 0 && destroyed->window == window_.internalWinId()) {
         QCoreApplication::exit(0);
+        return false;
+    }
+    QWidget* widget = QWidget::find(destroyed->window);
+    if (widget == nullptr || !widget->isWindow() || widget->internalWinId() != destroyed->window)
+        return false;
+    // Once the toolkit is done with the event; a modal box's own event loop then returns.
+    QTimer::singleShot(0, widget, [widget] { widget->close(); });
     return false;
 }
 

@@ -1,5 +1,5 @@
 // What the executable does about the window system around it: a toolkit path that breaks under
-// a storm of input, a main window destroyed by another client, a screen it cannot draw on.
+// a storm of input, a window destroyed by another client, a screen it cannot draw on.
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -23,12 +23,14 @@ bool preferX11(int argc, char* argv[]);
 // cannot, one line on stderr says why.
 bool screenCanShowColours();
 
-// Ends the event loop with status 0 when another client destroys the main window (xdotool
-// windowclose, XDestroyWindow): the game cannot be seen or played any more, and nothing is
-// kept that could be saved.
-class EndWhenDestroyed : public QAbstractNativeEventFilter {
+// What the game does when another client destroys one of its windows (xdotool windowclose,
+// XDestroyWindow). The main window's end ends the event loop with status 0: the game cannot be
+// seen or played any more, and nothing is kept that could be saved. Any other (a box, the
+// Custom Field dialog, a menu) is closed as its close control closes it, so that no box keeps
+// the game modal for good and each opens again when asked for.
+class DestroyedFromOutside : public QAbstractNativeEventFilter {
 public:
-    explicit EndWhenDestroyed(const QWidget& window) : window_(window) {}
+    explicit DestroyedFromOutside(const QWidget& window) : window_(window) {}
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:

@@ -30,6 +30,8 @@ private slots:
     void exitShortcutEndsTheProgram();
     void closingTheWindowEndsTheProgram_data();
     void closingTheWindowEndsTheProgram();
+    void boxDestroyedByAnotherClient_data();
+    void boxDestroyedByAnotherClient();
     void touchesNoFile();
 
 private:
@@ -298,6 +300,55 @@ void EndToEnd::closingTheWindowEndsTheProgram() {
     QVERIFY(game.process().waitForFinished(5000));
     QCOMPARE(game.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(game.process().exitCode(), 0);
+}
+
+void EndToEnd::boxDestroyedByAnotherClient_data() {
+    QTest::addColumn<QString>("box");
+    QTest::newRow("How to Play") << QStringLiteral("How to Play");
+    QTest::newRow("Congratulations") << QStringLiteral("Congratulations");
+    QTest::newRow("Custom Field dialog") << QStringLiteral("Custom Field");
+}
+
+// Another client destroys a box or the dialog, as `xdotool windowclose` does. The game goes on
+// as after the box's OK or the dialog's close control: the board takes keys again, and the box
+// or the dialog opens again when asked for.
+void EndToEnd::boxDestroyedByAnotherClient() {
+    QFETCH(QString, box);
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const int menuBar = game.menuBarHeight(5);
+    const auto open = [&game, &box]() -> unsigned {
+        if (box == QLatin1String("How to Play")) {
+            // The Help menu by its access key, then its first entry by its own, in the menu.
+            game.keys(QStringLiteral("alt+h"));
+            xdotool({QStringLiteral("key"), QStringLiteral("h")});
+            return game.windows(fusefield::testing::howToTitle).size() == 2 ? game.otherWindowId()
+                                                                            : 0;
+        }
+        QStringList found;
+        if (box == QLatin1String("Custom Field")) {
+            game.keys(QStringLiteral("ctrl+c"));
+            found = game.windows(QStringLiteral("Custom Field"));
+        } else {
+            for (const QPoint& m : game.minesShown())
+                game.clickAt(game.cellCentre(m.x(), m.y(), 5), 3);
+            found = game.windows(fusefield::testing::solvedTitle);
+        }
+        return found.size() == 1 ? found.first().toUInt() : 0;
+    };
+    const unsigned window = open();
+    QVERIFY(window != 0);
+    xcb_destroy_window(server().connection(), window);
+    server().sync();
+
+    game.keys(QStringLiteral("ctrl+i"));
+    const QSize intermediate = layout::clientSize(10, 10);
+    QVERIFY(game.waitForSize(intermediate.width(), intermediate.height() + menuBar));
+    game.keys(QStringLiteral("ctrl+b"));
+    const QSize beginner = layout::clientSize(8, 5);
+    QVERIFY(game.waitForSize(beginner.width(), beginner.height() + menuBar));
+    QVERIFY(open() != 0);
+    QCOMPARE(game.process().state(), QProcess::Running);
 }
 
 void EndToEnd::touchesNoFile() {
