@@ -186,21 +186,31 @@ QMargins WindowFrame::frame() const {
 }
 
 QMargins WindowFrame::askFrame() const {
-    QMargins frame;
+    // The window manager counts device pixels.
+    const int scale = std::max(1, qRound(window_.devicePixelRatio()));
+    const auto scaled = [scale](QMargins frame) {
+        return QMargins(frame.left() / scale, frame.top() / scale, frame.right() / scale,
+                        frame.bottom() / scale);
+    };
     const auto extents = windowManagerRuns() ? property(connection_, client_, frameExtentsAtom_,
                                                         XCB_ATOM_CARDINAL, 4)
                                              : std::nullopt;
     if (extents && extents->size() == 4) {
-        // Left, right, top, bottom.
-        const auto side = [&extents](std::size_t i) { return static_cast<int>((*extents)[i]); };
-        frame = QMargins(side(0), side(2), side(1), side(3));
-    } else {
-        frame = measuredFrame(connection_, client_);
+        // Left, right, top, bottom; each held below any screen's size, so that no sum of them
+        // overflows.
+        const auto side = [&extents](std::size_t i) {
+            return static_cast<int>(std::min<std::uint32_t>((*extents)[i], 1U << 20));
+        };
+        const QMargins told = scaled(QMargins(side(0), side(2), side(1), side(3)));
+        // Extents larger than the work area are no frame: placed by them, the window would
+        // leave the screen. The frame is then measured, as where none is told.
+        const QScreen* screen = window_.screen();
+        const QRect area = screen != nullptr ? workArea(*screen) : QRect();
+        if (screen == nullptr || (told.left() + told.right() <= area.width() &&
+                                  told.top() + told.bottom() <= area.height()))
+            return told;
     }
-    // The window manager counts device pixels.
-    const int scale = std::max(1, qRound(window_.devicePixelRatio()));
-    return {frame.left() / scale, frame.top() / scale, frame.right() / scale,
-            frame.bottom() / scale};
+    return scaled(measuredFrame(connection_, client_));
 }
 
 QRect WindowFrame::workArea(const QScreen& screen) const {

@@ -40,10 +40,11 @@ public:
     void showPlaced(bool fitsAcross, bool fitsDown, const std::function<void()>& show);
 
     // The frame in the window's own pixels: none when no window manager frames the window, and
-    // none from one that has gone, whose leftover properties are not trusted. Asked of the X
-    // server once, and again only after the window system has told of a change that can move
-    // it: a new frame told, a window manager started or gone, the window taken into a frame or
-    // handed back, or moved within one. A new game does not wait for the server.
+    // none from one that has gone, whose leftover properties are not trusted; extents told that
+    // are larger than the work area are not trusted either, and the frame is measured. Asked of the
+    // X server once, and again only after the window system has told of a change that can move it:
+    // a new frame told, a window manager started or gone, the window taken into a frame or handed
+    // back, or moved within one. A new game does not wait for the server.
     QMargins frame() const;
 
     // After showPlaced, has the window manager keep the client area where it is put again, as

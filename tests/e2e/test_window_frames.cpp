@@ -150,8 +150,9 @@ void WindowFrames::frameIsTheRunningWindowManagers() {
     QVERIFY(game.frame().height > game.geometry().height);
 }
 
-// Window managers that tell the frame late, more than once, or never: the window ends centred
-// with the frame told last, as on a bare server when none is told. The test's own window
+// Window managers that tell the frame late, more than once, never, or one that cannot be: the
+// window ends centred with the frame told last, as on a bare server when none is told or the
+// one told does not fit the work area. The test's own window
 // manager frames nothing, so the frame is the one it tells.
 void WindowFrames::windowManagerWays_data() {
     QTest::addColumn<FakeWindowManager::Ways>("ways");
@@ -168,6 +169,15 @@ void WindowFrames::windowManagerWays_data() {
         << FakeWindowManager::Ways{.frameOnMap = estimate, .frameAfterMap = drawn} << drawn;
     QTest::newRow("answers with an estimate, then tells the frame it draws")
         << FakeWindowManager::Ways{.frameAnswered = estimate, .frameOnMap = drawn} << drawn;
+    // Extents larger than the work area leave no room for the window: they are no frame.
+    const QMargins absurd(100000, 100000, 100000, 100000);
+    QTest::newRow("answers with sides larger than the screen")
+        << FakeWindowManager::Ways{.frameAnswered = absurd} << QMargins();
+    QTest::newRow("tells a title bar taller than the screen as it maps the window")
+        << FakeWindowManager::Ways{.frameOnMap = QMargins(1, 100000, 3, 6)} << QMargins();
+    QTest::newRow("tells the frame it draws, then sides wider than the screen")
+        << FakeWindowManager::Ways{.frameOnMap = drawn, .frameAfterMap = QMargins(400, 5, 400, 5)}
+        << QMargins();
 }
 
 void WindowFrames::windowManagerWays() {
