@@ -67,13 +67,26 @@ QLabel* makeLabel(QWidget* dialog, const char* name, const QString& caption, QRe
     return label;
 }
 
+// What the fields take (digits, signs, points, blanks) is on every keyboard as it is, and an
+// input method has nothing to add to it; keys given to one whose daemon has died are lost.
+// So the fields tell the toolkit that they take no input method, and the keys come to them
+// straight. (A line edit answers that it takes one whatever its attribute says.)
+class KeysOnlyField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override {
+        return query == Qt::ImEnabled ? QVariant(false) : QLineEdit::inputMethodQuery(query);
+    }
+};
+
 QLineEdit* makeField(QWidget* dialog, const char* name, QRect box) {
-    auto* field = new QLineEdit(dialog);
+    auto* field = new KeysOnlyField(dialog);
     field->setObjectName(QString::fromLatin1(name));
     field->setGeometry(box);
     // The toolkit keeps 32,767 characters of a line by default and drops the rest of a paste.
     // The number reading takes text of any length, blanks anywhere, so the fields keep it all.
     field->setMaxLength(std::numeric_limits<int>::max());
+    field->setAttribute(Qt::WA_InputMethodEnabled, false);
     return field;
 }
 

@@ -11,7 +11,8 @@ game_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1
 test_packages=(clang-format xvfb xauth xdotool x11-utils imagemagick strace clang
                desktop-file-utils appstream dpkg-dev file openbox at-spi2-core python3-pyatspi
                python3-gi gir1.2-atspi-2.0 dbus lintian devscripts shellcheck orca
-               speech-dispatcher speech-dispatcher-espeak-ng fluxbox weston xwayland qt6-wayland)
+               speech-dispatcher speech-dispatcher-espeak-ng fluxbox weston xwayland qt6-wayland
+               ibus)
 # Only the fuzzing stage needs clang's libFuzzer runtime, which some releases name otherwise;
 # without it that stage says it was skipped.
 optional_packages=(libclang-rt-dev)

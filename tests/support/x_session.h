@@ -170,6 +170,7 @@ private:
 namespace keys {
 inline constexpr uint32_t control = 0xffe3; // Control_L
 inline constexpr uint32_t shift = 0xffe1;   // Shift_L
+inline constexpr uint32_t alt = 0xffe9;     // Alt_L
 inline constexpr uint32_t tab = 0xff09;
 inline constexpr uint32_t space = 0x20;
 inline constexpr uint32_t right = 0xff53;

@@ -137,6 +137,7 @@ private slots:
     void startFailsInOneLine();
     void sessionManagerFails_data();
     void sessionManagerFails();
+    void typingOutlivesTheInputMethod();
 };
 
 void WindowSystemTest::destroyedFromOutside_data() {
@@ -396,6 +397,80 @@ void WindowSystemTest::sessionManagerFails() {
     const std::optional<int> status = session.game.waitForExit(10000);
     QVERIFY2(status.has_value(), qPrintable(session.game.output()));
     QCOMPARE(*status, 0);
+}
+
+// The input method's daemon ends mid-game, killed and not restarted: what the player types
+// into the Custom Field dialog afterwards still reaches its fields, and OK builds the board.
+void WindowSystemTest::typingOutlivesTheInputMethod() {
+    const QString daemon = QStringLiteral(FUSEFIELD_IBUS_DAEMON);
+    if (daemon.isEmpty())
+        QSKIP("needs ibus-daemon");
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    PrivateXServer server(QStringLiteral("1280x1024x24"));
+    QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
+    XClient x(server.display());
+    QVERIFY(x.connected());
+    // A session bus of the test's own, and the input method on it, as a desktop starts them.
+    QProcess bus;
+    bus.start(QStringLiteral("dbus-daemon"),
+              {QStringLiteral("--session"), QStringLiteral("--nofork"),
+               QStringLiteral("--print-address=1")});
+    QVERIFY(bus.waitForReadyRead(10000));
+    const QString busAddress = QString::fromLocal8Bit(bus.readLine()).trimmed();
+    QProcessEnvironment desktop;
+    desktop.insert(QStringLiteral("HOME"), home.path());
+    desktop.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral(".config")));
+    desktop.insert(QStringLiteral("XDG_CACHE_HOME"), home.filePath(QStringLiteral(".cache")));
+    desktop.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress);
+    QProcess inputMethod;
+    QProcessEnvironment daemonEnvironment = QProcessEnvironment::systemEnvironment();
+    daemonEnvironment.insert(desktop);
+    daemonEnvironment.insert(QStringLiteral("DISPLAY"), server.display());
+    inputMethod.setProcessEnvironment(daemonEnvironment);
+    inputMethod.setStandardOutputFile(QProcess::nullDevice());
+    inputMethod.setStandardErrorFile(QProcess::nullDevice());
+    inputMethod.start(daemon,
+                      {QStringLiteral("--panel=disable"),
+                       QStringLiteral("--emoji-extension=disable"), QStringLiteral("--xim=false")});
+    // It is ready once it has written where its own bus is.
+    const QDir addresses(home.filePath(QStringLiteral(".config/ibus/bus")));
+    QTRY_VERIFY_WITH_TIMEOUT(!addresses.entryList(QDir::Files).isEmpty(), 10000);
+
+    QProcessEnvironment extra = desktop;
+    extra.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("ibus"));
+    GameProcess game(server.display(), extra);
+    const xcb_window_t main = x.waitForWindow(QStringLiteral("Fusefield"), 30000);
+    QVERIFY2(main != 0, qPrintable(game.output()));
+    const QRect beginner = x.geometry(main);
+    x.focus(main);
+    x.chord({keys::control}, keys::letter('C'));
+    x.flush();
+    const xcb_window_t dialog = x.waitForWindow(QStringLiteral("Custom Field"), 10000);
+    QVERIFY(dialog != 0);
+    x.focus(dialog);
+    x.chord({keys::alt}, keys::letter('W'));
+    x.chord({keys::control}, keys::letter('A'));
+    x.typeDigits(1);
+    x.sync();
+    inputMethod.kill();
+    QVERIFY(inputMethod.waitForFinished(10000));
+    // Long enough for the game to hear of the end: the keys come after it.
+    QTest::qWait(1000);
+    x.typeDigits(2);
+    x.chord({keys::alt}, keys::letter('H'));
+    x.chord({keys::control}, keys::letter('A'));
+    x.typeDigits(9);
+    // Back along the tab order, from the height field past the width field to OK.
+    x.chord({keys::shift}, keys::tab);
+    x.chord({keys::shift}, keys::tab);
+    x.tap(keys::space);
+    x.flush();
+    const QSize twelveByNine = layout::clientSize(12, 9) - layout::clientSize(8, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(x.geometry(main).size() - beginner.size(), twelveByNine, 10000);
+    QVERIFY2(game.running(), qPrintable(game.output()));
+    bus.kill();
+    bus.waitForFinished();
 }
 
 } // namespace
