@@ -2,6 +2,7 @@
 // level, the area each repaints, and start-up time and memory against a bare window.
 #include "app/program.h"
 #include "board_window/form1.h"
+#include "board_window/layout.h"
 #include "images/image_set.h"
 #include "puzzle/levels.h"
 #include "puzzle/puzzle.h"
@@ -24,7 +25,10 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <poll.h>
+#include <sys/uio.h>
 #include <xcb/xcb.h>
+#include <xcb/xcbext.h>
 
 #include <algorithm>
 #include <chrono>
@@ -40,6 +44,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -49,6 +54,13 @@ namespace fusefield::bench {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The environment the benchmark was started in, before it changed its own as the game does:
+// the start-up children run in this one, and each changes its own as it would.
+QProcessEnvironment& launchEnvironment() {
+    static QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    return environment;
+}
 
 double microsecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::micro>(Clock::now() - start).count();
@@ -107,19 +119,14 @@ public:
         recording_ = true;
         viewRegion_ = QRegion();
         otherWidgets_.clear();
-        paints_ = 0;
     }
     void stop() { recording_ = false; }
+    // Between the timings: what is painted meanwhile is neither recorded nor counted.
+    void pause() { recording_ = false; }
+    void resume() { recording_ = true; }
 
-    // Delivers what is pending, then waits briefly for a repaint that has been asked for.
-    void flush() {
-        const int before = paints_;
-        QCoreApplication::processEvents();
-        QElapsedTimer timer;
-        timer.start();
-        while (paints_ == before && timer.elapsed() < 20)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
-    }
+    // The paints of the view recorded so far.
+    int paints() const { return viewPaints_; }
 
     const QRegion& viewRegion() const { return viewRegion_; }
     const std::vector<std::string>& otherWidgets() const { return otherWidgets_; }
@@ -129,9 +136,9 @@ protected:
         if (recording_ && event->type() == QEvent::Paint) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->window() == &window_) {
-                ++paints_;
                 const QRegion region = static_cast<QPaintEvent*>(event)->region();
                 if (widget == &view_) {
+                    ++viewPaints_;
                     viewRegion_ += region;
                 } else {
                     // Appended piece by piece: GCC 12 at -O3 takes `" " + std::string` for an
@@ -156,7 +163,7 @@ private:
     bool recording_ = false;
     QRegion viewRegion_;
     std::vector<std::string> otherWidgets_;
-    int paints_ = 0;
+    int viewPaints_ = 0;
 };
 
 struct RepaintCheck {
@@ -196,15 +203,16 @@ struct LevelResult {
     int across = 0;
     int down = 0;
     int mines = 0;
-    double newGame = 0;
-    double formLoad = 0;    // the new game's Form_Load alone
-    double paintInGame = 0; // the new game's paint alone
-    double paint = 0;       // a paint timed by itself
-    double ratio = 0;       // median of the paired ratios new game / paint
-    double release = 0;
-    double tick = 0;
+    double newGame = 0;    // F2 to the pixels on the X server
+    double repaint = 0;    // a full repaint of the board's view to the pixels, the same board
+    double paint = 0;      // the board's view painted into an image, by itself
+    double ratio = 0;      // median of the paired ratios new game / repaint
+    double paintRatio = 0; // median of the paired ratios new game / paint
+    double release = 0;    // a right release on a cell to the pixels
+    double tick = 0;       // a tick of the seconds to the pixels
     RepaintCheck releaseArea;
     RepaintCheck tickArea;
+    int missedPaints = 0; // timings after which no paint of the view came within 20 ms
     // Form_Load taken apart, for finding where a slow new game spends its time.
     std::vector<std::pair<std::string, double>> steps;
 };
@@ -213,160 +221,487 @@ QRect boxRect(Form1& form1, int index) {
     return form1.view().element(form1.boxPosition(index)).rect;
 }
 
-QImage windowImage(Form1& form1) {
-    const qreal ratio = form1.devicePixelRatioF();
-    QImage image(form1.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+QImage viewImage(const ElementView& view) {
+    const qreal ratio = view.devicePixelRatioF();
+    QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     return image;
 }
 
-// Waits until the X server has carried out every request sent so far, such as copying the
-// window's last repaint, so that it no longer works beside a measurement. Nothing to wait for
-// on other platforms.
-void syncWindowSystem() {
+xcb_connection_t* xcbConnection() {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     // The interface is there on every platform; only xcb has a connection behind it.
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// Waits until the X server has carried out every request sent so far: a round trip, which
+// the server answers only after the requests before it, the pixels of a flush among them.
+// Nothing to wait for on other platforms.
+void syncWindowSystem() {
+    xcb_connection_t* connection = xcbConnection();
     if (connection != nullptr)
         std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
-// The state each timing of a new game or a paint starts from, the same for both: the one the
-// running game starts every new game and every paint from, at rest. The event loop has just
-// delivered everything pending, a full repaint of the window included (a new game asks for
-// one, and so does this), the window system has carried it out, and nothing is left to do. So
-// neither side is timed in caches that the other has just warmed, or beside the window
-// system's work that the other left behind, as the paint used to be.
+// Delivers the repaint that something has just asked for, as the event loop does (the paint
+// of the view into the window's backing store and its flush to the X server), and waits until
+// the server has the pixels. The recorder tells that the view was painted; without a paint
+// within 20 ms the timing counts as missed.
+bool toPixels(PaintRecorder& recorder) {
+    const int before = recorder.paints();
+    QCoreApplication::processEvents();
+    if (recorder.paints() == before) {
+        QElapsedTimer timer;
+        timer.start();
+        while (recorder.paints() == before && timer.elapsed() < 20)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    }
+    syncWindowSystem();
+    return recorder.paints() != before;
+}
+
+// The state each timing starts from, the same for every kind: the one the running game starts
+// every new game and every paint from, at rest. The event loop has just delivered everything
+// pending, a full repaint of the view included (a new game asks for one, and so does this),
+// the window system has carried it out, and nothing is left to do. So no side is timed in
+// caches that another has just warmed, or beside the window system's work that another left
+// behind.
 void quiesce(Form1& form1) {
-    form1.update();
+    form1.view().update();
     QCoreApplication::processEvents();
     syncWindowSystem();
     QCoreApplication::processEvents();
 }
 
-LevelResult measureLevel(Program& program, PaintRecorder& recorder, const Board& board,
-                         CustomTexts& customTexts, int reps) {
+// A second client of the game's X server, as a player's input and eyes: it plays keys and
+// buttons into the server with XTEST, as a keyboard and a mouse would, and hears of the game's
+// pixels from the DAMAGE extension, as a compositor would. Neither extension has a call in
+// xcb's core library; their few requests are written out here. Without either, or on another
+// platform, it is not ok() and the input timings are left out.
+class Player {
+public:
+    Player() {
+        connection_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(connection_) != 0)
+            return;
+        xtestOpcode_ = majorOpcode("XTEST", nullptr);
+        damageOpcode_ = majorOpcode("DAMAGE", &damageEvent_);
+        if (xtestOpcode_ == 0 || damageOpcode_ == 0)
+            return;
+        // DAMAGE answers nothing before a client has told it its version.
+        struct {
+            std::uint8_t major, minor;
+            std::uint16_t length;
+            std::uint32_t clientMajor, clientMinor;
+        } version{damageOpcode_, 0, 3, 1, 1};
+        send(&version, sizeof version, true);
+        std::free(xcb_wait_for_reply(connection_, sequence_, nullptr));
+        const xcb_setup_t* setup = xcb_get_setup(connection_);
+        root_ = xcb_setup_roots_iterator(setup).data->root;
+        firstKeycode_ = setup->min_keycode;
+        xcb_get_keyboard_mapping_reply_t* mapping = xcb_get_keyboard_mapping_reply(
+            connection_,
+            xcb_get_keyboard_mapping(
+                connection_, setup->min_keycode,
+                static_cast<std::uint8_t>(setup->max_keycode - setup->min_keycode + 1)),
+            nullptr);
+        if (mapping == nullptr)
+            return;
+        keysymsPerCode_ = mapping->keysyms_per_keycode;
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(mapping);
+        keysyms_.assign(syms, syms + xcb_get_keyboard_mapping_keysyms_length(mapping));
+        std::free(mapping);
+        ok_ = true;
+    }
+    ~Player() {
+        if (connection_ != nullptr)
+            xcb_disconnect(connection_);
+    }
+    Player(const Player&) = delete;
+    Player& operator=(const Player&) = delete;
+
+    bool ok() const { return ok_; }
+
+    // Watches the window's pixels from now on: a report whenever they change after the last
+    // forget().
+    void watch(xcb_window_t window) {
+        damage_ = xcb_generate_id(connection_);
+        struct {
+            std::uint8_t major, minor;
+            std::uint16_t length;
+            std::uint32_t damage, drawable;
+            std::uint8_t level, pad[3];
+        } create{damageOpcode_, 1, 4, damage_, window, 3 /* NonEmpty */, {}};
+        send(&create, sizeof create);
+        sync();
+    }
+    // Forgets every change so far, and every report of one.
+    void forget() {
+        struct {
+            std::uint8_t major, minor;
+            std::uint16_t length;
+            std::uint32_t damage, repair, parts;
+        } subtract{damageOpcode_, 3, 4, damage_, 0, 0};
+        send(&subtract, sizeof subtract);
+        sync();
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_))
+            std::free(event);
+    }
+    // Waits until the window's pixels have changed since the last forget(), for at most a
+    // second; whether they did.
+    bool waitForChange() {
+        const auto start = Clock::now();
+        while (microsecondsSince(start) < 1e6) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+                const bool damage = (event->response_type & 0x7f) == damageEvent_;
+                std::free(event);
+                if (damage)
+                    return true;
+            }
+            if (xcb_connection_has_error(connection_) != 0)
+                return false;
+            pollfd wait{xcb_get_file_descriptor(connection_), POLLIN, 0};
+            ::poll(&wait, 1, 100);
+        }
+        return false;
+    }
+
+    xcb_keycode_t keycode(xcb_keysym_t keysym) const {
+        for (std::size_t i = 0; keysymsPerCode_ > 0 && i < keysyms_.size(); ++i)
+            if (keysyms_[i] == keysym)
+                return static_cast<xcb_keycode_t>(firstKeycode_ +
+                                                  static_cast<int>(i) / keysymsPerCode_);
+        return 0;
+    }
+    // Plays one event of the keyboard or the mouse, and sends it at once.
+    void input(std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
+        struct {
+            std::uint8_t major, minor;
+            std::uint16_t length;
+            std::uint8_t type, detail, pad0[2];
+            std::uint32_t time;
+            xcb_window_t root;
+            std::uint8_t pad1[8];
+            std::int16_t x, y;
+            std::uint8_t pad2[7], device;
+        } fake{xtestOpcode_,
+               2,
+               9,
+               type,
+               detail,
+               {},
+               XCB_CURRENT_TIME,
+               root_,
+               {},
+               static_cast<std::int16_t>(at.x()),
+               static_cast<std::int16_t>(at.y()),
+               {},
+               0};
+        send(&fake, sizeof fake);
+        xcb_flush(connection_);
+    }
+    void focus(xcb_window_t window) {
+        xcb_set_input_focus(connection_, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+        sync();
+    }
+    // Where a point of a window lies on the screen, in the server's pixels.
+    QPoint onScreen(xcb_window_t window, QPoint at) {
+        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+            connection_,
+            xcb_translate_coordinates(connection_, window, root_, static_cast<std::int16_t>(at.x()),
+                                      static_cast<std::int16_t>(at.y())),
+            nullptr);
+        const QPoint point = reply != nullptr ? QPoint(reply->dst_x, reply->dst_y) : QPoint();
+        std::free(reply);
+        return point;
+    }
+    void sync() {
+        std::free(
+            xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+    }
+
+private:
+    std::uint8_t majorOpcode(const char* name, std::uint8_t* firstEvent) {
+        xcb_query_extension_reply_t* reply = xcb_query_extension_reply(
+            connection_,
+            xcb_query_extension(connection_, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr);
+        std::uint8_t opcode = 0;
+        if (reply != nullptr && reply->present != 0) {
+            opcode = reply->major_opcode;
+            if (firstEvent != nullptr)
+                *firstEvent = reply->first_event;
+        }
+        std::free(reply);
+        return opcode;
+    }
+    // A request written out whole, its length field included.
+    void send(void* request, std::size_t size, bool withReply = false) {
+        iovec parts[3] = {};
+        parts[2].iov_base = request;
+        parts[2].iov_len = size;
+        xcb_protocol_request_t kind = {1, nullptr, static_cast<std::uint8_t*>(request)[0],
+                                       withReply ? std::uint8_t{0} : std::uint8_t{1}};
+        sequence_ = xcb_send_request(connection_, XCB_REQUEST_RAW, parts + 2, &kind);
+    }
+
+    xcb_connection_t* connection_ = nullptr;
+    bool ok_ = false;
+    std::uint8_t xtestOpcode_ = 0;
+    std::uint8_t damageOpcode_ = 0;
+    std::uint8_t damageEvent_ = 0;
+    std::uint32_t damage_ = 0;
+    unsigned int sequence_ = 0;
+    xcb_window_t root_ = 0;
+    int firstKeycode_ = 0;
+    int keysymsPerCode_ = 0;
+    std::vector<xcb_keysym_t> keysyms_;
+};
+
+// Runs f on the main thread, where the game lives, and waits for it to return.
+void onMain(const std::function<void()>& f) {
+    QMetaObject::invokeMethod(qApp, f, Qt::BlockingQueuedConnection);
+}
+
+// Lets the game's event loop fall idle, waiting for the window system, as it is between a
+// player's inputs.
+void letIdle() {
+    std::this_thread::sleep_for(std::chrono::milliseconds(3));
+}
+
+// From one input event played until the X server reports the game's window changed;
+// microseconds, or a negative value when nothing changed within a second. The game's event
+// loop runs meanwhile on the main thread as in play, waking for the input.
+double inputToPixels(Player& player, std::uint8_t type, std::uint8_t detail, QPoint at = {}) {
+    player.forget();
+    letIdle();
+    const auto start = Clock::now();
+    player.input(type, detail, at);
+    return player.waitForChange() ? microsecondsSince(start) : -1;
+}
+
+// The same from something asked of the game's event loop, as a timer's timeout would.
+double askedToPixels(Player& player, const std::function<void()>& ask) {
+    player.forget();
+    letIdle();
+    const auto start = Clock::now();
+    QMetaObject::invokeMethod(qApp, ask, Qt::QueuedConnection);
+    return player.waitForChange() ? microsecondsSince(start) : -1;
+}
+
+// Measures one board on a thread of its own, as a player beside the game: the main thread runs
+// the game's event loop throughout, and everything done to the game is done there. Without a
+// player (no XTEST or DAMAGE, or no X server) the game's handlers are called instead, and
+// timed on the main thread to the round trip after the repaint's flush.
+LevelResult measureLevel(Program& program, PaintRecorder& recorder, Player& player,
+                         const Board& board, CustomTexts& customTexts, int reps) {
     Form1& form1 = program.form1;
-    customTexts = board.custom;
-    program.puzzle.chooseLevel(board.level);
-    program.form1.Form_Load();
-    settle(300); // the window takes its new size and position
-
+    ElementView& view = form1.view();
     LevelResult result;
-    result.name = levelAt(board.level).name;
-    result.across = program.puzzle.module().across;
-    result.down = program.puzzle.module().down;
-    result.mines = program.puzzle.module().minecount;
+    onMain([&] {
+        customTexts = board.custom;
+        program.puzzle.chooseLevel(board.level);
+        program.form1.Form_Load();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300)); // the new size and position
+    onMain([&] {
+        result.name = levelAt(board.level).name;
+        result.across = program.puzzle.module().across;
+        result.down = program.puzzle.module().down;
+        result.mines = program.puzzle.module().minecount;
+    });
 
-    QImage image = windowImage(form1);
-    const auto paint = [&] { form1.render(&image); };
+    QImage image;
+    onMain([&] { image = viewImage(view); });
+    const xcb_keycode_t f2 = player.ok() ? player.keycode(0xffbf /* F2 */) : 0;
+    const auto counted = [&result](double time) {
+        if (time < 0)
+            ++result.missedPaints;
+        return time;
+    };
+    // Without a player: the handler, then the round trip after the repaint's flush.
+    const auto called = [&](const std::function<void()>& f) {
+        double time = 0;
+        onMain([&] {
+            time = timeOnce([&] {
+                f();
+                if (!toPixels(recorder))
+                    ++result.missedPaints;
+            });
+        });
+        return time;
+    };
+    const auto rest = [&] { onMain([&] { quiesce(form1); }); };
 
-    // A new game is Form_Load and then the full paint of the window it calls for; the paint
-    // is the same paint of the same board into the same image. Each repetition times one of
-    // each, each from quiesce(), in turns which goes first, and pairs them, so that a stretch
-    // of a busy machine slows both sides of a ratio alike. The new game's own paint is timed
-    // too: that it matches the paint timed by itself shows that the two run alike.
+    // A new game is what F2 does, from the key's press until the X server reports the pixels
+    // of the new board: the game's event loop wakes for the key, Game, New Game builds the
+    // board, the loop repaints the board's view and flushes it. The same board at the same
+    // size, so nothing else of the window is repainted, as in play. The repaint is the same
+    // full repaint of the view to the pixels without a new board; the paint is the view painted
+    // into an image alone, with no window system. Each repetition times one of each, each from
+    // the game at rest, in turns which goes first, and pairs them, so that a stretch of a busy
+    // machine slows all sides of a ratio alike.
     std::vector<double> newGames;
-    std::vector<double> formLoads;
-    std::vector<double> paintsInGame;
+    std::vector<double> repaints;
     std::vector<double> paints;
     std::vector<double> ratios;
+    std::vector<double> paintRatios;
+    onMain([&] { recorder.start(); });
     for (int r = 0; r < reps; ++r) {
         double newGame = 0;
+        double repaint = 0;
         double alone = 0;
-        for (int turn = 0; turn < 2; ++turn) {
-            quiesce(form1);
-            if ((r + turn) % 2 == 0) {
-                const auto start = Clock::now();
-                form1.Form_Load();
-                const auto loaded = Clock::now();
-                paint();
-                newGame = microsecondsSince(start);
-                formLoads.push_back(
-                    std::chrono::duration<double, std::micro>(loaded - start).count());
-                paintsInGame.push_back(microsecondsSince(loaded));
-            } else {
-                alone = timeOnce(paint);
+        for (int turn = 0; turn < 3; ++turn) {
+            rest();
+            switch ((r + turn) % 3) {
+            case 0:
+                if (f2 != 0) {
+                    newGame = counted(inputToPixels(player, XCB_KEY_PRESS, f2));
+                    player.input(XCB_KEY_RELEASE, f2);
+                } else {
+                    newGame = called([&] { program.controls.mnuNew_Click(); });
+                }
+                break;
+            case 1:
+                repaint = player.ok() ? counted(askedToPixels(player, [&] { view.update(); }))
+                                      : called([&] { view.update(); });
+                break;
+            default:
+                onMain([&] { alone = timeOnce([&] { view.render(&image); }); });
+                break;
             }
         }
         newGames.push_back(newGame);
+        repaints.push_back(repaint);
         paints.push_back(alone);
-        ratios.push_back(newGame / alone);
+        ratios.push_back(newGame / repaint);
+        paintRatios.push_back(newGame / alone);
     }
+    onMain([&] { recorder.stop(); });
     result.newGame = median(newGames);
-    result.formLoad = median(formLoads);
-    result.paintInGame = median(paintsInGame);
+    result.repaint = median(repaints);
     result.paint = median(paints);
     result.ratio = median(ratios);
+    result.paintRatio = median(paintRatios);
 
-    // The start-up sequence step by step, on a fresh game each time. The steps run back to
-    // back, in warm caches, so they add up to less than a Form_Load timed from quiesce().
-    {
-        std::vector<std::pair<std::string, std::function<void()>>> steps = {
-            {"timer+reseed",
-             [&] {
-                 form1.findChild<QTimer*>(QStringLiteral("Second"))->start();
-                 program.puzzle.reseed();
-                 program.puzzle.resetSeconds();
-             }},
-            {"setlevel", [&] { program.puzzle.setlevel(); }},
-            {"mineset", [&] { program.puzzle.mineset(); }},
-            {"minecheck", [&] { program.puzzle.minecheck(); }},
-            {"imageload", [&] { form1.imageload(); }},
-            {"mine(0)", [&] { form1.mine(0); }},
-            {"centre", [&] { form1.centre(); }},
-            // Parts of imageload that a new game could be spending its time on.
-            {"icon build", [&] { (void)form1.images().windowIcon(); }},
-            {"icon set", [&] { form1.setWindowIcon(form1.images().windowIcon()); }},
-            {"setElements", [&] { (void)form1.view().setElements(form1.view().elements()); }},
-        };
-        std::vector<std::vector<double>> times(steps.size());
-        for (int r = 0; r < reps; ++r) {
+    onMain([&] {
+        // The start-up sequence step by step, on a fresh game each time. The steps run back to
+        // back, in warm caches, so they add up to less than a Form_Load timed from quiesce().
+        {
+            std::vector<std::pair<std::string, std::function<void()>>> steps = {
+                {"timer+reseed",
+                 [&] {
+                     form1.findChild<QTimer*>(QStringLiteral("Second"))->start();
+                     program.puzzle.reseed();
+                     program.puzzle.resetSeconds();
+                 }},
+                {"setlevel", [&] { program.puzzle.setlevel(); }},
+                {"mineset", [&] { program.puzzle.mineset(); }},
+                {"minecheck", [&] { program.puzzle.minecheck(); }},
+                {"imageload", [&] { form1.imageload(); }},
+                {"mine(0)", [&] { form1.mine(0); }},
+                {"centre", [&] { form1.centre(); }},
+                // Parts of imageload that a new game could be spending its time on.
+                {"icon build", [&] { (void)form1.images().windowIcon(); }},
+                {"icon set", [&] { form1.setWindowIcon(form1.images().windowIcon()); }},
+                {"setElements", [&] { (void)view.setElements(view.elements()); }},
+            };
+            std::vector<std::vector<double>> times(steps.size());
+            for (int r = 0; r < reps; ++r) {
+                for (std::size_t s = 0; s < steps.size(); ++s)
+                    times[s].push_back(timeOnce(steps[s].second));
+                QCoreApplication::processEvents();
+            }
             for (std::size_t s = 0; s < steps.size(); ++s)
-                times[s].push_back(timeOnce(steps[s].second));
-            QCoreApplication::processEvents();
+                result.steps.emplace_back(steps[s].first, median(times[s]));
         }
-        for (std::size_t s = 0; s < steps.size(); ++s)
-            result.steps.emplace_back(steps[s].first, median(times[s]));
-    }
+    });
 
-    // A right release on a cell in the middle of the board, flag on and off again.
-    form1.Form_Load();
-    form1.stopClock(); // no tick may paint into the release's area
-    settle(200);
-    const int n = program.puzzle.cellCount();
-    const int cell = cellIndex(result.across / 2, result.down / 2, result.across);
-    QRegion allowed = QRegion(boxRect(form1, cell));
-    allowed += form1.view().element(form1.smilePosition()).rect;
-    for (int j = 1; j <= 3; ++j)
-        allowed += boxRect(form1, n + j);
+    // A right release on a cell in the middle of the board, flag on and off again, to the
+    // pixels on the X server: with a player, from the button's release over the cell, pressed
+    // there just before.
+    int cell = 0;
+    QRegion allowed;
+    QPoint cellOnScreen;
+    QRect cellRect;
+    QRegion digits;
+    onMain([&] {
+        form1.Form_Load();
+        form1.stopClock(); // no tick may paint into the release's area
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    onMain([&] {
+        const int n = program.puzzle.cellCount();
+        cell = cellIndex(result.across / 2, result.down / 2, result.across);
+        cellRect = boxRect(form1, cell);
+        allowed = QRegion(cellRect);
+        allowed += view.element(form1.smilePosition()).rect;
+        for (int j = 1; j <= 3; ++j)
+            allowed += boxRect(form1, n + j);
+        for (int j = 4; j <= 6; ++j)
+            digits += boxRect(form1, n + j);
+        if (player.ok())
+            cellOnScreen =
+                player.onScreen(static_cast<xcb_window_t>(form1.winId()),
+                                view.mapTo(&form1, cellRect.center()) * form1.devicePixelRatioF());
+    });
+    if (player.ok()) {
+        player.input(XCB_MOTION_NOTIFY, 0, cellOnScreen);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     const int releaseReps = reps * 5;
     std::vector<double> releases;
-    recorder.start();
+    // The areas are the releases' repaints alone, without the full repaints of quiesce().
+    onMain([&] {
+        recorder.start();
+        recorder.pause();
+    });
     for (int r = 0; r < releaseReps; ++r) {
-        releases.push_back(timeOnce([&] { program.controls.Box_MouseUp(cell, Qt::RightButton); }));
-        recorder.flush();
+        rest();
+        double release = 0;
+        if (player.ok()) {
+            // The press changes the face; the release is timed once that is on the screen.
+            counted(inputToPixels(player, XCB_BUTTON_PRESS, XCB_BUTTON_INDEX_3, cellOnScreen));
+            rest();
+            onMain([&] { recorder.resume(); });
+            release = counted(
+                inputToPixels(player, XCB_BUTTON_RELEASE, XCB_BUTTON_INDEX_3, cellOnScreen));
+        } else {
+            onMain([&] { recorder.resume(); });
+            release = called([&] { program.controls.Box_MouseUp(cell, Qt::RightButton); });
+        }
+        releases.push_back(release);
+        onMain([&] { recorder.pause(); });
     }
-    recorder.stop();
+    onMain([&] {
+        recorder.stop();
+        result.releaseArea = judge(recorder, allowed, cellRect);
+    });
     result.release = median(releases);
-    result.releaseArea = judge(recorder, allowed, boxRect(form1, cell));
 
     // Ticks of the seconds counter, wrapped before it reaches 999 where it stops changing.
-    QRegion digits;
-    for (int j = 4; j <= 6; ++j)
-        digits += boxRect(form1, n + j);
     std::vector<double> ticks;
-    program.puzzle.resetSeconds();
-    recorder.start();
+    onMain([&] {
+        program.puzzle.resetSeconds();
+        recorder.start();
+        recorder.pause();
+    });
     for (int r = 0; r < releaseReps; ++r) {
-        if (program.puzzle.seconds() >= 990)
-            program.puzzle.resetSeconds();
-        ticks.push_back(timeOnce([&] { form1.Second_Timer(); }));
-        recorder.flush();
+        onMain([&] {
+            if (program.puzzle.seconds() >= 990)
+                program.puzzle.resetSeconds();
+        });
+        rest();
+        onMain([&] { recorder.resume(); });
+        ticks.push_back(player.ok() ? counted(askedToPixels(player, [&] { form1.Second_Timer(); }))
+                                    : called([&] { form1.Second_Timer(); }));
+        onMain([&] { recorder.pause(); });
     }
-    recorder.stop();
+    onMain([&] {
+        recorder.stop();
+        result.tickArea = judge(recorder, digits, boxRect(form1, program.puzzle.cellCount() + 6));
+    });
     result.tick = median(ticks);
-    result.tickArea = judge(recorder, digits, boxRect(form1, n + 6));
     return result;
 }
 
@@ -409,9 +744,11 @@ long long smapsRollup(const char* key) {
     return -1;
 }
 
-// Reports the first frame of a widget: time from the parent's spawn, time from process
-// start, and resident memory, once the first paint event has been painted. For the game it
-// then waits a moment for the window manager's frame and reports where the framed window lies
+// Reports the first frame of a widget once its pixels are on the X server: time from the
+// parent's spawn, time from process start, and resident memory. The first paint of the widget
+// is let through; the window's flush follows it within the same repaint, and a round trip
+// after that returns only once the server has carried the flush out. For the game it then
+// waits a moment for the window manager's frame and reports where the framed window lies
 // against the middle of the work area; then it quits.
 class FirstFrame : public QObject {
 public:
@@ -429,16 +766,24 @@ protected:
         if (done_ || event->type() != QEvent::Paint)
             return QObject::eventFilter(watched, event);
         done_ = true;
-        // Let the widget paint first: the frame counts once it is drawn.
-        watched->event(event);
+        mark("painting");
+        // Queued: it runs once the repaint this paint belongs to has been flushed.
+        QMetaObject::invokeMethod(this, &FirstFrame::onServer, Qt::QueuedConnection);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void onServer() {
+        mark("flushed");
+        syncWindowSystem();
         const double sinceSpawn = (monotonicNanoseconds() - spawnedAt_) / 1e6;
         const double sinceStart = millisecondsSinceProcessStart();
         std::printf("first_frame_ms=%.3f since_start_ms=%.1f pss_kb=%lld rss_kb=%lld%s\n",
                     sinceSpawn, sinceStart, smapsRollup("Pss"), smapsRollup("Rss"), marks_.c_str());
         std::fflush(stdout);
         if (window_ == nullptr) {
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-            return true;
+            QCoreApplication::quit();
+            return;
         }
         // A window manager that tells its frame only after mapping has done so by now.
         QTimer::singleShot(300, qApp, [this] {
@@ -452,10 +797,8 @@ protected:
             std::fflush(stdout);
             QCoreApplication::quit();
         });
-        return true;
     }
 
-private:
     long long spawnedAt_;
     bool done_ = false;
     std::string marks_;
@@ -504,13 +847,15 @@ int startupChild(int argc, char* argv[], const std::string& kind, long long spaw
         reporter.mark("started");
         return QApplication::exec();
     }
-    // The baseline: a main window with a menu bar and a fixed central widget of the largest
-    // game window's size, nothing else.
+    // The baseline: a main window with the game's two menus on its menu bar and a fixed
+    // central widget of the first board's size, so that the window is the game's size, and
+    // nothing else.
     QMainWindow window;
     window.menuBar()->addMenu(QStringLiteral("Game"))->addAction(QStringLiteral("New Game"));
     window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("How to Play"));
     auto* central = new QWidget;
-    central->setFixedSize(622, 542);
+    const Level& first = levelAt(1);
+    central->setFixedSize(layout::clientSize(first.preset->across, first.preset->down));
     window.setCentralWidget(central);
     central->installEventFilter(&reporter);
     reporter.mark("built");
@@ -676,6 +1021,9 @@ struct StartupPlace {
     QStringList arguments;
 };
 
+// The goal of start-up: the first frame on the server at most this many times the bare window's.
+constexpr double startupGoal = 1.02;
+
 // Start-up of the game against the bare window in one place: alternating runs, medians.
 bool measureStartupIn(const StartupPlace& place, const QProcessEnvironment& environment, int runs,
                       bool reportMemory) {
@@ -701,6 +1049,11 @@ bool measureStartupIn(const StartupPlace& place, const QProcessEnvironment& envi
     StartupSample g = summarise(game);
     StartupSample b = summarise(bare);
     const double timeRatio = g["first_frame_ms"] / b["first_frame_ms"];
+    // The runs of a round ran back to back: their ratios, paired.
+    std::vector<double> paired;
+    for (std::size_t r = 0; r < game.size() && r < bare.size(); ++r)
+        paired.push_back(game[r]["first_frame_ms"] / bare[r]["first_frame_ms"]);
+    const double pairedRatio = median(paired);
     const double memoryRatio = g["pss_kb"] / b["pss_kb"];
     // Centred: the framed window's centre within a pixel of the work area's, or its frame's
     // top at the work area's top when the window is too tall to be centred.
@@ -716,26 +1069,30 @@ bool measureStartupIn(const StartupPlace& place, const QProcessEnvironment& envi
             worstY = dy;
         centred = centred && std::abs(dx) <= 1 && std::abs(dy) <= 1;
     }
-    std::printf("%-20s %9.2f %9.2f %6.3f %7s %9.2f %9.2f %8.0f %8.0f %6.3f %11s %+5.1f,%+5.1f\n",
+    std::printf("%-20s %9.2f %9.2f %6.3f %6.3f %7s %8.2f %8.2f %8.2f %8.2f %8.0f %8.0f %6.3f "
+                "%11s %+5.1f,%+5.1f\n",
                 place.name.c_str(), g["first_frame_ms"], b["first_frame_ms"], timeRatio,
-                verdict(timeRatio <= 1.1), g["started_ms"] - g["built_ms"],
+                pairedRatio, verdict(timeRatio <= startupGoal), g["built_ms"] - g["app_ms"],
+                b["built_ms"] - b["app_ms"], g["started_ms"] - g["built_ms"],
                 b["started_ms"] - b["built_ms"], g["pss_kb"], b["pss_kb"], memoryRatio,
                 centred ? "yes" : "NO", worstX, worstY);
-    return timeRatio <= 1.1 && centred && (!reportMemory || memoryRatio <= 1.1);
+    return timeRatio <= startupGoal && centred && (!reportMemory || memoryRatio <= 1.1);
 }
 
 // The start-up rows: no window manager, openbox and fluxbox, each in a fresh private X server
 // (or, without Xvfb, the one row of the display the benchmark runs on).
 bool measureStartup(int runs) {
-    std::printf("start-up to the first painted frame: the game (Program, Beginner) against a bare "
-                "window of 622x542 with a menu bar; %d runs each in turns, medians, ms from the "
-                "parent's spawn:\n",
-                runs);
-    std::printf("%-20s %9s %9s %6s %7s %9s %9s %8s %8s %6s %11s %11s\n", "where", "game", "bare",
-                "ratio", "<=1.1", "game made", "bare made", "game PSS", "bare PSS", "PSS",
-                "centred", "worst off");
-    std::printf("%-20s %9s %9s %6s %7s %9s %9s %8s %8s %6s %11s %11s\n", "", "ms", "ms", "", "",
-                "to shown", "to shown", "KiB", "KiB", "ratio", "(all runs)", "px x,y");
+    const QSize bareSize = layout::clientSize(levelAt(1).preset->across, levelAt(1).preset->down);
+    std::printf("start-up to the first frame on the X server: the game (Program, Beginner) "
+                "against a bare window of the same size (%dx%d and a menu bar) in the same "
+                "environment; %d runs each in turns, medians, ms from the parent's spawn:\n",
+                bareSize.width(), bareSize.height(), runs);
+    std::printf("%-20s %9s %9s %6s %6s %7s %8s %8s %8s %8s %8s %8s %6s %11s %11s\n", "where",
+                "game", "bare", "ratio", "paired", "<=1.02", "game", "bare", "game", "bare",
+                "game PSS", "bare PSS", "PSS", "centred", "worst off");
+    std::printf("%-20s %9s %9s %6s %6s %7s %8s %8s %8s %8s %8s %8s %6s %11s %11s\n", "", "ms", "ms",
+                "", "", "", "built ms", "built ms", "shown ms", "shown ms", "KiB", "KiB", "ratio",
+                "(all runs)", "px x,y");
     const std::vector<StartupPlace> places = {
         {"no window manager", {}, {}},
         {"openbox", QStringLiteral("openbox"), {QStringLiteral("--sm-disable")}},
@@ -744,8 +1101,7 @@ bool measureStartup(int runs) {
     bool holds = true;
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
         std::printf("(no Xvfb: only the display the benchmark runs on)\n");
-        return measureStartupIn({"this display", {}, {}}, QProcessEnvironment::systemEnvironment(),
-                                runs, true);
+        return measureStartupIn({"this display", {}, {}}, launchEnvironment(), runs, true);
     }
     for (const StartupPlace& place : places) {
         if (!place.windowManager.isEmpty() &&
@@ -770,20 +1126,24 @@ bool measureStartup(int runs) {
             holds = false;
             continue;
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        QProcessEnvironment environment = launchEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display.name());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         holds = measureStartupIn(place, environment, runs, place.windowManager.isEmpty()) && holds;
     }
-    std::printf("(made to shown: from the window built to show() returned, Form_Load and its "
-                "centring included; centred: the framed window's centre within 1 px of the work "
+    std::printf("(first frame: the first paint's flush and a round trip after it; ratio: of the "
+                "medians; paired: median of the ratios of the runs of each round; built: from the "
+                "application made to the window built; shown: from the window built to show() "
+                "returned, Form_Load and its centring included; centred: the framed window's "
+                "centre within 1 px of the work "
                 "area's, 300 ms after the first frame; worst off: the largest distance seen)\n\n");
     return holds;
 }
 
 int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool measureBoards,
                  bool startup) {
+    (void)launchEnvironment(); // before the benchmark changes its own
     prepareApplication();
     avoidSharedMemoryPaints(); // as the game does
     QApplication app(argc, argv);
@@ -839,38 +1199,67 @@ int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool measure
     boards.push_back({levelCount, {"37", "27", "999"}});
 
     PaintRecorder recorder(program.form1, program.form1.view());
-    // A short pass first, so that no board pays for caches that the first one fills.
-    for (const Board& board : boards)
-        measureLevel(program, recorder, board, customTexts, std::max(1, reps / 10));
+    // The player's keys and button go to the game's window.
+    Player player;
+    if (player.ok()) {
+        player.watch(static_cast<xcb_window_t>(program.form1.winId()));
+        player.focus(static_cast<xcb_window_t>(program.form1.winId()));
+        settle(100);
+    }
+    std::printf("input: %s\n\n",
+                player.ok() ? "played into the X server (XTEST), pixels reported by DAMAGE"
+                            : "no XTEST or DAMAGE: handlers called, a round trip after the flush");
     std::vector<LevelResult> results;
-    for (const Board& board : boards)
-        results.push_back(measureLevel(program, recorder, board, customTexts, reps));
+    {
+        QEventLoop loop;
+        std::thread measuring([&] {
+            // A short pass first, so that no board pays for caches that the first one fills.
+            for (const Board& board : boards)
+                measureLevel(program, recorder, player, board, customTexts, std::max(1, reps / 10));
+            for (const Board& board : boards)
+                results.push_back(
+                    measureLevel(program, recorder, player, board, customTexts, reps));
+            QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        });
+        loop.exec();
+        measuring.join();
+    }
 
-    std::printf("%-12s %-11s %9s %9s %9s %9s %6s %7s %8s %9s %7s %9s\n", "level", "board",
-                "new game", "Form_Load", "its paint", "paint", "ratio", "<=1.3", "release",
-                "rel. area", "tick", "tick area");
-    std::printf("%-12s %-11s %9s %9s %9s %9s %6s %7s %8s %9s %7s %9s\n", "", "", "us", "us", "us",
-                "us", "", "", "us", "px", "us", "px");
+    // The goal of a new game: at most 1.5 times a release at scale 1, 2.5 times at scale 2.
+    const double ratio = program.form1.devicePixelRatioF();
+    const double newGameGoal = ratio > 1.5 ? 2.5 : 1.5;
+    std::printf("%-12s %-11s %8s %8s %8s %6s %6s %8s %6s %6s %7s %9s %9s %6s\n", "level", "board",
+                "new game", "repaint", "paint", "/rep.", "/paint", "release", "/rel.", "goal",
+                "tick", "rel. area", "tick area", "missed");
+    std::printf("%-12s %-11s %8s %8s %8s %6s %6s %8s %6s %6s %7s %9s %9s %6s\n", "", "", "us", "us",
+                "us", "", "", "us", "", "", "us", "px", "px", "");
     bool allHold = true;
     for (const LevelResult& r : results) {
         char board[32];
         std::snprintf(board, sizeof board, "%dx%d/%d", r.across, r.down, r.mines);
-        const bool fast = r.ratio <= 1.3;
+        const double perRelease = r.newGame / r.release;
         char rel[32];
         char tick[32];
         std::snprintf(rel, sizeof rel, "%lld%s", r.releaseArea.pixels,
                       r.releaseArea.holds ? "" : "!");
         std::snprintf(tick, sizeof tick, "%lld%s", r.tickArea.pixels, r.tickArea.holds ? "" : "!");
-        std::printf("%-12s %-11s %9.1f %9.1f %9.1f %9.1f %6.2f %7s %8.2f %9s %7.2f %9s\n",
-                    r.name.c_str(), board, r.newGame, r.formLoad, r.paintInGame, r.paint, r.ratio,
-                    verdict(fast), r.release, rel, r.tick, tick);
-        allHold = allHold && fast && r.releaseArea.holds && r.tickArea.holds;
+        std::printf("%-12s %-11s %8.1f %8.1f %8.1f %6.2f %6.2f %8.1f %6.2f %6s %7.1f %9s %9s %6d\n",
+                    r.name.c_str(), board, r.newGame, r.repaint, r.paint, r.ratio, r.paintRatio,
+                    r.release, perRelease, verdict(perRelease <= newGameGoal), r.tick, rel, tick,
+                    r.missedPaints);
+        allHold = allHold && perRelease <= newGameGoal && r.releaseArea.holds && r.tickArea.holds &&
+                  r.missedPaints == 0;
     }
-    std::printf("(new game: Form_Load and then the paint of the whole window, which is timed "
-                "apart as \"its paint\"; paint: the same paint by itself; each from the event "
-                "loop at rest after a full repaint of the window; ratio: median of new game / "
-                "paint over pairs timed in turns; areas: pixels repainted over all repetitions, "
-                "'!' marks a repaint outside the allowed area)\n\n");
+    std::printf("(each to the pixels on the X server, from the event loop at rest after a full "
+                "repaint of the view. new game: from F2 played into the server; release: from a "
+                "right button's release over a cell, flag on and off; repaint: from a full "
+                "repaint of the board's view asked for; tick: from a tick of the seconds; paint: "
+                "the view painted into an image alone; /rep. and /paint: medians of new game / "
+                "repaint and new game / paint over triples timed in turns; /rel.: new game / "
+                "release, goal %.1f at this scale; areas: pixels repainted over all repetitions, "
+                "'!' marks a repaint outside the allowed area; missed: timings whose pixels did "
+                "not come)\n\n",
+                newGameGoal);
 
     std::printf("Form_Load step by step, then parts of imageload (us):\n%-12s", "level");
     for (const auto& [name, time] : results.front().steps)
