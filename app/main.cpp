@@ -67,7 +67,6 @@ int main(int argc, char* argv[]) {
     Utf8Locale locale;
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
-    fusefield::avoidSharedMemoryPaints();
     const bool ownList = fusefield::preferX11(argc, argv);
     fusefield::WithoutSessionManager withoutSessionManager;
     fusefield::StartupWatch startupWatch(argc, argv, ownList);

@@ -1,6 +1,7 @@
 // The benchmark program: speed of a new game, a paint, a right release and a tick on every
 // level, the area each repaints, and start-up time and memory against a bare window.
 #include "app/program.h"
+#include "bench/first_frame.h"
 #include "board_window/form1.h"
 #include "board_window/layout.h"
 #include "images/image_set.h"
@@ -226,21 +227,6 @@ QImage viewImage(const ElementView& view) {
     QImage image(view.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     return image;
-}
-
-xcb_connection_t* xcbConnection() {
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    // The interface is there on every platform; only xcb has a connection behind it.
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-// Waits until the X server has carried out every request sent so far: a round trip, which
-// the server answers only after the requests before it, the pixels of a flush among them.
-// Nothing to wait for on other platforms.
-void syncWindowSystem() {
-    xcb_connection_t* connection = xcbConnection();
-    if (connection != nullptr)
-        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
 }
 
 // Delivers the repaint that something has just asked for, as the event loop does (the paint
@@ -707,115 +693,9 @@ LevelResult measureLevel(Program& program, PaintRecorder& recorder, Player& play
 
 // --- start-up, in a child process ---------------------------------------------------------
 
-long long monotonicNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-// Milliseconds since this process started, by the kernel's own start time (clock-tick
-// resolution, 10 ms on most systems).
-double millisecondsSinceProcessStart() {
-    std::ifstream stat("/proc/self/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    const auto close = text.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(text.substr(close + 2));
-    std::string field;
-    // Field 3 (state) is the first after the name; the start time is field 22.
-    for (int k = 3; k <= 22 && (fields >> field); ++k) {
-    }
-    const double ticks = std::strtod(field.c_str(), nullptr);
-    timespec boot{};
-    clock_gettime(CLOCK_BOOTTIME, &boot);
-    const double nowMs = static_cast<double>(boot.tv_sec) * 1000.0 + boot.tv_nsec / 1e6;
-    return nowMs - ticks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-long long smapsRollup(const char* key) {
-    std::ifstream rollup("/proc/self/smaps_rollup");
-    std::string line;
-    const std::size_t length = std::strlen(key);
-    while (std::getline(rollup, line)) {
-        if (line.compare(0, length, key) == 0 && line.size() > length && line[length] == ':')
-            return std::atoll(line.c_str() + length + 1);
-    }
-    return -1;
-}
-
-// Reports the first frame of a widget once its pixels are on the X server: time from the
-// parent's spawn, time from process start, and resident memory. The first paint of the widget
-// is let through; the window's flush follows it within the same repaint, and a round trip
-// after that returns only once the server has carried the flush out. For the game it then
-// waits a moment for the window manager's frame and reports where the framed window lies
-// against the middle of the work area; then it quits.
-class FirstFrame : public QObject {
-public:
-    explicit FirstFrame(long long spawnedAt) : spawnedAt_(spawnedAt) {}
-
-    // Notes how far the start-up had come at a named point, for the report of the first frame.
-    void mark(const char* name) {
-        marks_ += std::string(" ") + name +
-                  "_ms=" + std::to_string((monotonicNanoseconds() - spawnedAt_) / 1e6);
-    }
-    void reportPlacementOf(QWidget* window) { window_ = window; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (done_ || event->type() != QEvent::Paint)
-            return QObject::eventFilter(watched, event);
-        done_ = true;
-        mark("painting");
-        // Queued: it runs once the repaint this paint belongs to has been flushed.
-        QMetaObject::invokeMethod(this, &FirstFrame::onServer, Qt::QueuedConnection);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void onServer() {
-        mark("flushed");
-        syncWindowSystem();
-        const double sinceSpawn = (monotonicNanoseconds() - spawnedAt_) / 1e6;
-        const double sinceStart = millisecondsSinceProcessStart();
-        std::printf("first_frame_ms=%.3f since_start_ms=%.1f pss_kb=%lld rss_kb=%lld%s\n",
-                    sinceSpawn, sinceStart, smapsRollup("Pss"), smapsRollup("Rss"), marks_.c_str());
-        std::fflush(stdout);
-        if (window_ == nullptr) {
-            QCoreApplication::quit();
-            return;
-        }
-        // A window manager that tells its frame only after mapping has done so by now.
-        QTimer::singleShot(300, qApp, [this] {
-            const QRect frame = window_->frameGeometry();
-            const QRect area = window_->screen()->availableGeometry();
-            // Twice the distance of the centres, in whole pixels: half pixels stay exact.
-            std::printf("centre_dx2=%d centre_dy2=%d frame_top=%d\n",
-                        2 * frame.x() + frame.width() - (2 * area.x() + area.width()),
-                        2 * frame.y() + frame.height() - (2 * area.y() + area.height()),
-                        frame.top() - area.top());
-            std::fflush(stdout);
-            QCoreApplication::quit();
-        });
-    }
-
-    long long spawnedAt_;
-    bool done_ = false;
-    std::string marks_;
-    QWidget* window_ = nullptr;
-};
-
-void prepareApplication() {
-    // As the game does: whole-number scale factors.
-    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
-        Qt::HighDpiScaleFactorRoundingPolicy::Round);
-}
-
 int startupChild(int argc, char* argv[], const std::string& kind, long long spawnedAt) {
     const bool game = kind == "game";
     prepareApplication();
-    if (game)
-        avoidSharedMemoryPaints();
     FirstFrame reporter(spawnedAt);
     reporter.mark("main");
     // As the game does: no session manager, and the watch over the toolkit's start.
@@ -847,21 +727,8 @@ int startupChild(int argc, char* argv[], const std::string& kind, long long spaw
         reporter.mark("started");
         return QApplication::exec();
     }
-    // The baseline: a main window with the game's two menus on its menu bar and a fixed
-    // central widget of the first board's size, so that the window is the game's size, and
-    // nothing else.
-    QMainWindow window;
-    window.menuBar()->addMenu(QStringLiteral("Game"))->addAction(QStringLiteral("New Game"));
-    window.menuBar()->addMenu(QStringLiteral("&Help"))->addAction(QStringLiteral("How to Play"));
-    auto* central = new QWidget;
-    const Level& first = levelAt(1);
-    central->setFixedSize(layout::clientSize(first.preset->across, first.preset->down));
-    window.setCentralWidget(central);
-    central->installEventFilter(&reporter);
-    reporter.mark("built");
-    window.show();
-    reporter.mark("started");
-    return QApplication::exec();
+    // The baseline is a program of its own, so that it has nothing of the game linked in.
+    return 1;
 }
 
 // What one child reported: every "name=value" of its line.
@@ -871,8 +738,14 @@ bool runChild(const QString& kind, const QProcessEnvironment& environment, Start
     QProcess child;
     child.setProcessEnvironment(environment);
     const long long spawnedAt = monotonicNanoseconds();
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--startup-child"), kind, QString::number(spawnedAt)});
+    // The bare window is a program of its own beside this one.
+    if (kind == QStringLiteral("bare"))
+        child.start(QCoreApplication::applicationDirPath() +
+                        QStringLiteral("/fusefield_bare_window"),
+                    {QString::number(spawnedAt)});
+    else
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--startup-child"), kind, QString::number(spawnedAt)});
     if (!child.waitForFinished(20000) || child.exitCode() != 0) {
         std::fprintf(stderr, "%s", child.readAllStandardError().constData());
         return false;
@@ -1145,7 +1018,6 @@ int runBenchmark(int argc, char* argv[], int reps, int startupRuns, bool measure
                  bool startup) {
     (void)launchEnvironment(); // before the benchmark changes its own
     prepareApplication();
-    avoidSharedMemoryPaints(); // as the game does
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fusefield"));
 

@@ -9,22 +9,70 @@
 
 #include <xcb/xcb.h>
 
+#include <dlfcn.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
-namespace fusefield {
+// The toolkit hands a window's pictures to the X server through shared memory. Where the server
+// offers it (MIT-SHM 1.2), the toolkit has the server make each segment and send back its file
+// descriptor, and under a storm of input libxcb loses that descriptor now and then: the toolkit
+// reports that it could not create the segment and the connection breaks ("error 7"). Told the
+// server's version without that request, the toolkit makes the segment itself and names it to
+// the server by its System V id: nothing passes through the connection but the request, and the
+// pictures still go by shared memory. The toolkit asks through this one call of libxcb-shm, so
+// the program answers it first (the executable exports it; see CMakeLists.txt), with the
+// library's own answer and the version lowered to 1.1 where it was higher. Where System V
+// memory cannot be shared (a remote server), the toolkit finds that as before and copies the
+// pictures over the connection.
+extern "C" {
+// As libxcb-shm declares them (xcb/shm.h, not installed with libxcb's own headers).
+struct xcb_shm_query_version_cookie_t {
+    unsigned int sequence;
+};
+struct xcb_shm_query_version_reply_t {
+    std::uint8_t response_type;
+    std::uint8_t shared_pixmaps;
+    std::uint16_t sequence;
+    std::uint32_t length;
+    std::uint16_t major_version;
+    std::uint16_t minor_version;
+    std::uint16_t uid;
+    std::uint16_t gid;
+    std::uint8_t pixmap_format;
+    std::uint8_t pad0[15];
+};
 
-void avoidSharedMemoryPaints() {
-    // The toolkit hands each new size of a window's pictures to the X server through a shared
-    // memory segment whose file descriptor comes back with the server's reply. libxcb reads
-    // the rest of a large event with a plain recv(), and when that read takes the bytes that
-    // carry the descriptor the kernel drops it: the toolkit then reports that it could not
-    // create or map the segment and the connection breaks ("error 7"). A storm of input while
-    // the boards change size makes that likely. Copying the pictures over the connection
-    // instead costs about 0.15 ms more per whole Master board and nothing on the small
-    // repaints of play.
-    qputenv("QT_XCB_NO_MITSHM", "1");
+__attribute__((visibility("default"))) xcb_shm_query_version_reply_t*
+xcb_shm_query_version_reply(xcb_connection_t* connection, xcb_shm_query_version_cookie_t cookie,
+                            xcb_generic_error_t** error) {
+    using Reply =
+        xcb_shm_query_version_reply_t* (*)(xcb_connection_t*, xcb_shm_query_version_cookie_t,
+                                           xcb_generic_error_t**);
+    // The library is loaded already, with the toolkit's platform plugin that asks: it is the
+    // plugin's own, out of reach of RTLD_NEXT, and found by its name.
+    static const auto library = [] {
+        void* handle = dlopen("libxcb-shm.so.0", RTLD_LAZY | RTLD_NOLOAD);
+        return handle != nullptr
+                   ? reinterpret_cast<Reply>(dlsym(handle, "xcb_shm_query_version_reply"))
+                   : nullptr;
+    }();
+    if (library == nullptr) {
+        if (error != nullptr)
+            *error = nullptr;
+        return nullptr; // taken for a server without the extension: no shared memory
+    }
+    xcb_shm_query_version_reply_t* reply = library(connection, cookie, error);
+    if (reply != nullptr && (reply->major_version > 1 || reply->minor_version > 1)) {
+        reply->major_version = 1;
+        reply->minor_version = 1;
+    }
+    return reply;
 }
+}
+
+namespace fusefield {
 
 bool preferX11(int argc, char* argv[]) {
     if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("DISPLAY"))

@@ -1,5 +1,6 @@
-// What the executable does about the window system around it: a toolkit path that breaks under
-// a storm of input, a window destroyed by another client, a screen it cannot draw on.
+// What the executable does about the window system around it: a window destroyed by another
+// client, a screen it cannot draw on. (A toolkit path that breaks under a storm of input is kept
+// closed in platform.cpp, by linking alone.)
 #pragma once
 
 #include <QAbstractNativeEventFilter>
@@ -7,9 +8,6 @@
 class QWidget;
 
 namespace fusefield {
-
-// Before the application is made: keeps the toolkit's pictures off shared memory on X.
-void avoidSharedMemoryPaints();
 
 // Before the application is made, with main's arguments. A Wayland client cannot place its own
 // window: it opens where the compositor puts it. So wherever an X server is named (XWayland on
