@@ -26,6 +26,11 @@ const QPixmap& ElementView::pixmapOf(int pictureId) const {
     return pictureId == initialFacePicture ? images_.initialFace() : images_.picture(pictureId);
 }
 
+const QPixmap& ElementView::pixmapOf(int pictureId, int scale) const {
+    return pictureId == initialFacePicture ? images_.initialFace(scale)
+                                           : images_.picture(pictureId, scale);
+}
+
 std::vector<Element> ElementView::setElements(std::vector<Element> elements) {
     elements_.swap(elements);
     // The bounding box of the visible elements, in whole numbers rather than by uniting a
@@ -113,12 +118,18 @@ void ElementView::paintEvent(QPaintEvent* event) {
     const DeviceGrid grid{toDevice.m11(), QPointF(toDevice.dx(), toDevice.dy())};
     const QRect dirty = toDevice.mapRect(QRectF(event->rect())).toAlignedRect();
     painter.setWorldTransform(toDevice.inverted());
+    // At a whole scale every picture is drawn from its copy at that scale, so that painting
+    // copies pixels rather than enlarging them (the stretched pieces are one pixel thick along
+    // their stretch, so they come out the same). At a fractional scale neighbouring blocks
+    // differ by a device pixel, and the pictures are enlarged as they are drawn.
+    const int whole = qRound(grid.scale);
+    const int scale = whole >= 1 && qFuzzyCompare(grid.scale, qreal(whole)) ? whole : 1;
     for (const Element& e : elements_) {
         if (!e.visible)
             continue;
         const QRect target = grid.map(e.rect);
         if (target.intersects(dirty))
-            painter.drawPixmap(target, pixmapOf(e.pictureId));
+            painter.drawPixmap(target, pixmapOf(e.pictureId, scale));
     }
     if (!outline_.isEmpty() && outline_.intersects(event->rect())) {
         // Two rings along the inside of the rectangle, each a window pixel wide: a dark one on

@@ -87,6 +87,8 @@ public:
     DeviceGrid windowGrid() const;
 
     const QPixmap& pixmapOf(int pictureId) const;
+    // The same picture for a whole device pixel ratio: pixmapOf() enlarged `scale` times.
+    const QPixmap& pixmapOf(int pictureId, int scale) const;
 
     // A thin two-tone frame drawn in front of every element, over rect; none while rect is
     // empty. It covers the edge of what lies under it and changes no element's picture.

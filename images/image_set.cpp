@@ -4,6 +4,7 @@
 #include "images/picture_builders.h"
 #include "images/picture_table.h"
 
+#include <algorithm>
 #include <cassert>
 
 namespace fusefield {
@@ -50,6 +51,51 @@ const QPixmap& ImageSet::picture(int id) const {
     if (pixmap.isNull())
         pixmap = QPixmap::fromImage(images_[static_cast<std::size_t>(slot)]);
     return pixmap;
+}
+
+namespace {
+
+// Each pixel of the image as a solid block of factor x factor pixels.
+QImage enlargedImage(const QImage& source, int factor) {
+    // 32 bits a pixel, opaque where the source is: an opaque picture is copied, not blended.
+    const QImage image = source.convertToFormat(
+        source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    QImage out(image.width() * factor, image.height() * factor, image.format());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(y * factor));
+        for (int x = 0; x < image.width(); ++x)
+            std::fill_n(to + x * factor, factor, from[x]);
+        for (int k = 1; k < factor; ++k)
+            std::copy_n(to, out.width(), reinterpret_cast<QRgb*>(out.scanLine(y * factor + k)));
+    }
+    return out;
+}
+
+} // namespace
+
+const QPixmap& ImageSet::enlarged(std::size_t slot, const QImage& source, int scale) const {
+    const auto index = static_cast<std::size_t>(scale - 2);
+    if (enlarged_.size() <= index)
+        enlarged_.resize(index + 1);
+    std::vector<QPixmap>& set = enlarged_[index];
+    if (set.empty())
+        set.resize(images_.size() + 1);
+    QPixmap& pixmap = set[slot];
+    if (pixmap.isNull())
+        pixmap = QPixmap::fromImage(enlargedImage(source, scale));
+    return pixmap;
+}
+
+const QPixmap& ImageSet::picture(int id, int scale) const {
+    const int slot = slotOf(id);
+    if (scale <= 1 || slot < 0)
+        return picture(id);
+    return enlarged(static_cast<std::size_t>(slot), images_[static_cast<std::size_t>(slot)], scale);
+}
+
+const QPixmap& ImageSet::initialFace(int scale) const {
+    return scale <= 1 ? initialFace() : enlarged(images_.size(), initialFace_, scale);
 }
 
 const QPixmap& ImageSet::initialFace() const {

@@ -23,11 +23,16 @@ public:
     // The picture of an ID from ids(); built once and cached. Any other ID is a programming
     // error (asserted in debug builds).
     const QPixmap& picture(int id) const;
+    // The same picture enlarged a whole `scale` times, each of its pixels a solid block of
+    // scale x scale, for a screen of that device pixel ratio: built once for each scale it is
+    // asked at and cached, so that painting copies it as it is. Scale 1 is picture(id).
+    const QPixmap& picture(int id, int scale) const;
     // The same picture as an image, for tests and tools that read pixels.
     const QImage& image(int id) const;
 
     // The face a freshly built window starts with: the smiling face on 26 x 26 pixels.
     const QPixmap& initialFace() const;
+    const QPixmap& initialFace(int scale) const;
     const QImage& initialFaceImage() const;
 
     // Window icon 101 (16 x 16 and 32 x 32) and the 32 x 32 program icon.
@@ -49,6 +54,10 @@ private:
     std::vector<QImage> images_; // by slot, in the order of ids()
     // Pixmaps need a running GUI application, so each is made on its first use; null till then.
     mutable std::vector<QPixmap> pixmaps_;
+    // The pictures enlarged, by scale from 2 up and then by slot, the initial face after the
+    // last slot; null till first asked for.
+    const QPixmap& enlarged(std::size_t slot, const QImage& source, int scale) const;
+    mutable std::vector<std::vector<QPixmap>> enlarged_;
     QImage initialFace_;
     mutable std::optional<QPixmap> initialFacePixmap_;
     // One icon for every game, so that the window can tell it already has it.

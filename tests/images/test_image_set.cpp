@@ -141,6 +141,8 @@ private slots:
     void holdsEveryPictureAtItsSize();
     void holdsNoOtherPicture();
     void picturesAreCached();
+    void enlargedPicturesAreSolidBlocks_data();
+    void enlargedPicturesAreSolidBlocks();
     void picturesComeFromTheirRows_data();
     void picturesComeFromTheirRows();
     void familiesShareASizeAndDiffer_data();
@@ -199,6 +201,46 @@ void ImageSetTest::picturesAreCached() {
     QCOMPARE(first.toImage().convertToFormat(QImage::Format_RGB32),
              set_.image(303).convertToFormat(QImage::Format_RGB32));
     QCOMPARE(&set_.initialFace(), &set_.initialFace());
+}
+
+// The first pixel of an enlarged picture that is not its source pixel's colour, as "x,y" in the
+// source; empty when every block is solid and right.
+QString firstWrongBlock(const QImage& enlarged, const QImage& source, int scale) {
+    const QImage big = enlarged.convertToFormat(QImage::Format_ARGB32);
+    const QImage small = source.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < big.height(); ++y)
+        for (int x = 0; x < big.width(); ++x)
+            if (big.pixel(x, y) != small.pixel(x / scale, y / scale))
+                return QStringLiteral("%1,%2").arg(x / scale).arg(y / scale);
+    return {};
+}
+
+void ImageSetTest::enlargedPicturesAreSolidBlocks_data() {
+    QTest::addColumn<int>("scale");
+    QTest::newRow("scale 2") << 2;
+    QTest::newRow("scale 3") << 3;
+    QTest::newRow("scale 4") << 4;
+}
+
+// Every picture at a whole scale is its pixels as solid blocks, opaque where the picture is,
+// and built once: asked again, the same pixmap comes back.
+void ImageSetTest::enlargedPicturesAreSolidBlocks() {
+    QFETCH(int, scale);
+    for (const int id : ImageSet::ids()) {
+        const QPixmap& enlarged = set_.picture(id, scale);
+        const QImage& source = set_.image(id);
+        QCOMPARE(enlarged.size(), source.size() * scale);
+        QCOMPARE(enlarged.hasAlphaChannel(), source.hasAlphaChannel());
+        const QString wrong = firstWrongBlock(enlarged.toImage(), source, scale);
+        QVERIFY2(wrong.isEmpty(),
+                 qPrintable(QStringLiteral("picture %1 at %2").arg(id).arg(wrong)));
+        QCOMPARE(&set_.picture(id, scale), &enlarged);
+    }
+    const QPixmap& face = set_.initialFace(scale);
+    QCOMPARE(face.size(), QSize(26, 26) * scale);
+    QVERIFY(firstWrongBlock(face.toImage(), set_.initialFaceImage(), scale).isEmpty());
+    QCOMPARE(&set_.initialFace(scale), &face);
+    QCOMPARE(&set_.picture(303, 1), &set_.picture(303));
 }
 
 void ImageSetTest::picturesComeFromTheirRows_data() {
