@@ -35,28 +35,42 @@ xcb_connection_t* x11Connection() {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-xcb_atom_t internAtom(xcb_connection_t* connection, const char* name) {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+// The atoms of the names, asked for together: one round trip to the server for them all.
+template <std::size_t N>
+std::array<xcb_atom_t, N> internAtoms(xcb_connection_t* connection,
+                                      const std::array<const char*, N>& names) {
+    std::array<xcb_intern_atom_cookie_t, N> asked{};
+    for (std::size_t i = 0; i < N; ++i)
+        asked[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[i])),
+                                   names[i]);
+    std::array<xcb_atom_t, N> atoms{};
+    for (std::size_t i = 0; i < N; ++i) {
+        const Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, asked[i], nullptr));
+        atoms[i] = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+    return atoms;
 }
 
 // A property's 32-bit values. The window may be gone: the error is taken here rather than left
 // to the toolkit, which would report it as a fault.
+// Asked for with its cookie, so that its round trip can be shared with requests sent after it.
 std::optional<std::vector<std::uint32_t>> property(xcb_connection_t* connection,
-                                                   xcb_window_t window, xcb_atom_t name,
-                                                   xcb_atom_t type, std::uint32_t length) {
+                                                   xcb_get_property_cookie_t asked) {
     xcb_generic_error_t* error = nullptr;
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, name, type, 0, length), &error));
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection, asked, &error));
     std::free(error);
     if (reply == nullptr || reply->format != 32)
         return std::nullopt;
     const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
     return std::vector<std::uint32_t>(values,
                                       values + xcb_get_property_value_length(reply.get()) / 4);
+}
+
+std::optional<std::vector<std::uint32_t>> property(xcb_connection_t* connection,
+                                                   xcb_window_t window, xcb_atom_t name,
+                                                   xcb_atom_t type, std::uint32_t length) {
+    return property(connection, xcb_get_property(connection, 0, window, name, type, 0, length));
 }
 
 // The frame measured from the outermost window around the client below the root: what any
@@ -102,8 +116,13 @@ WindowFrame::WindowFrame(QWidget& window, std::function<void()> frameChanged)
     if (connection_ == nullptr)
         return;
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    checkWindowAtom_ = internAtom(connection_, "_NET_SUPPORTING_WM_CHECK");
-    frameExtentsAtom_ = internAtom(connection_, "_NET_FRAME_EXTENTS");
+    const auto atoms =
+        internAtoms<4>(connection_, {"_NET_SUPPORTING_WM_CHECK", "_NET_FRAME_EXTENTS",
+                                     "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED"});
+    checkWindowAtom_ = atoms[0];
+    frameExtentsAtom_ = atoms[1];
+    requestFrameExtentsAtom_ = atoms[2];
+    supportedAtom_ = atoms[3];
 }
 
 void WindowFrame::ask() {
@@ -111,10 +130,14 @@ void WindowFrame::ask() {
         return;
     client_ = static_cast<xcb_window_t>(window_.winId());
     QCoreApplication::instance()->installNativeEventFilter(this);
-    const xcb_atom_t request = internAtom(connection_, "_NET_REQUEST_FRAME_EXTENTS");
-    const auto supported = property(connection_, root_, internAtom(connection_, "_NET_SUPPORTED"),
-                                    XCB_ATOM_ATOM, 4096);
-    if (!windowManagerRuns() || !supported ||
+    const xcb_atom_t request = requestFrameExtentsAtom_;
+    // Sent before the window manager's check, which waits for its own answers: this one comes
+    // back in the same round trip.
+    const xcb_get_property_cookie_t asked =
+        xcb_get_property(connection_, 0, root_, supportedAtom_, XCB_ATOM_ATOM, 0, 4096);
+    const bool managed = windowManagerRuns();
+    const auto supported = property(connection_, asked);
+    if (!managed || !supported ||
         std::find(supported->begin(), supported->end(), request) == supported->end())
         return;
     xcb_client_message_event_t message{};
@@ -167,12 +190,16 @@ bool WindowFrame::windowManagerRuns() const {
         // client unasked for: the toolkit already hears of the root's properties and of its
         // own window's properties, parent and place. One that ends before it is watched is
         // caught by asking once more afterwards.
+        // The asking again shares the round trip of the watch's own check.
         const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        std::free(xcb_request_check(
-            connection_,
-            xcb_change_window_attributes_checked(connection_, check, XCB_CW_EVENT_MASK, &mask)));
+        const xcb_void_cookie_t watched =
+            xcb_change_window_attributes_checked(connection_, check, XCB_CW_EVENT_MASK, &mask);
+        const xcb_get_property_cookie_t again =
+            xcb_get_property(connection_, 0, check, checkWindowAtom_, XCB_ATOM_WINDOW, 0, 1);
+        std::free(xcb_request_check(connection_, watched));
         watchedCheckWindow_ = check;
-        cachedWindowManagerRuns_ = namesItself();
+        const auto itself = property(connection_, again);
+        cachedWindowManagerRuns_ = itself && itself->size() == 1 && itself->front() == check;
     }
     return *cachedWindowManagerRuns_;
 }

@@ -76,6 +76,8 @@ private:
     // root and on itself (_NET_SUPPORTING_WM_CHECK), and the frame it tells (_NET_FRAME_EXTENTS).
     std::uint32_t checkWindowAtom_ = 0;
     std::uint32_t frameExtentsAtom_ = 0;
+    std::uint32_t requestFrameExtentsAtom_ = 0;
+    std::uint32_t supportedAtom_ = 0;
     // The frame as last asked, and whether a window manager runs, until an event says they
     // may have changed.
     mutable std::optional<QMargins> cachedFrame_;
