@@ -18,6 +18,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace fusefield {
@@ -171,6 +172,11 @@ std::string whyNoX() {
 
 constexpr std::string_view missingPlatform = "the toolkit has no such platform";
 
+// Whether a failure is the X platform's failure to connect, whose reason is found out later.
+bool noXConnection(const std::pair<QString, std::string>& failure) {
+    return failure.first == QLatin1String("xcb") && failure.second.empty();
+}
+
 // The one line for the toolkit's fatal error while the application is made.
 std::string fatalLine(const QString& fatal) {
     if (watch.failures.empty())
@@ -180,7 +186,7 @@ std::string fatalLine(const QString& fatal) {
                                   .section(QLatin1Char('\n'), 0, 0)
                                   .trimmed();
     const auto why = [&available](const std::pair<QString, std::string>& failure) {
-        if (failure.first == QLatin1String("xcb"))
+        if (noXConnection(failure))
             return whyNoX();
         if (failure.second != missingPlatform || available.isEmpty())
             return failure.second;
@@ -191,17 +197,19 @@ std::string fatalLine(const QString& fatal) {
     };
     // The program's own list tries X first, and X is what the player needs to hear about.
     if (watch.ownList || watch.source.isEmpty()) {
+        auto told = watch.failures.back();
         for (const auto& failure : watch.failures)
             if (failure.first == QLatin1String("xcb"))
-                return "fusefield: " + whyNoX();
-        const auto& last = watch.failures.back();
-        return "fusefield: cannot start on the platform \"" + last.first.toStdString() +
-               "\": " + why(last);
+                told = failure;
+        if (noXConnection(told))
+            return "fusefield: " + whyNoX();
+        return "fusefield: cannot start on the platform \"" + told.first.toStdString() +
+               "\": " + why(told);
     }
     const std::string source = watch.source.toStdString();
     if (watch.failures.size() == 1) {
         const auto& failure = watch.failures.front();
-        if (failure.first == QLatin1String("xcb"))
+        if (noXConnection(failure))
             return "fusefield: " + whyNoX();
         return "fusefield: cannot start on the platform \"" + failure.first.toStdString() +
                "\" that " + source + " names: " + why(failure);
@@ -236,7 +244,8 @@ void watchTheStart(QtMsgType type, const QMessageLogContext& context, const QStr
             watch.failures.emplace_back(platform, std::string(missingPlatform));
             tryNextPlatform();
         } else if (text.startsWith(QLatin1String("Could not load the Qt platform plugin"))) {
-            if (platform != QLatin1String("xcb"))
+            // X's failure to connect is told just before, and recorded then.
+            if (platform != QLatin1String("xcb") || !watch.xFailed)
                 watch.failures.emplace_back(platform,
                                             platform.startsWith(QLatin1String("wayland"))
                                                 ? "it could not connect to a Wayland compositor"
@@ -284,7 +293,11 @@ StartupWatch::StartupWatch(int argc, char* argv[], bool ownList) {
     silentIndex = 0;
 
     // The libraries' own writes to standard error go to an unnamed file in memory meanwhile.
-    watch.heldStderr = memfd_create("fusefield-start", MFD_CLOEXEC);
+    // That takes two file descriptors while the toolkit starts; under a limit so low that the
+    // toolkit itself runs short of them, they are left to it.
+    rlimit descriptors{};
+    const bool plenty = getrlimit(RLIMIT_NOFILE, &descriptors) == 0 && descriptors.rlim_cur >= 64;
+    watch.heldStderr = plenty ? memfd_create("fusefield-start", MFD_CLOEXEC) : -1;
     if (watch.heldStderr >= 0)
         watch.realStderr = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
     if (watch.realStderr >= 0 && dup2(watch.heldStderr, STDERR_FILENO) >= 0) {
