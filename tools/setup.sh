@@ -8,7 +8,7 @@
 game_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
                fonts-dejavu-core)
 # What the tests, the packaging checks and the accessibility tests need besides.
-test_packages=(clang-format xvfb xauth xdotool x11-utils imagemagick strace clang
+test_packages=(clang-format xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick strace clang
                desktop-file-utils appstream dpkg-dev file openbox at-spi2-core python3-pyatspi
                python3-gi gir1.2-atspi-2.0 dbus lintian devscripts shellcheck orca
                speech-dispatcher speech-dispatcher-espeak-ng fluxbox weston xwayland qt6-wayland

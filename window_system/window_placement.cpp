@@ -1,9 +1,12 @@
 // The main window's place on its screen.
 #include "window_system/window_placement.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <chrono>
 #include <optional>
@@ -22,8 +25,40 @@ WindowPlacement::WindowPlacement(QWidget& window, std::function<void(bool)> setV
     : window_(window), setVisible_(std::move(setVisible)),
       frame_(window, [this] { frameChanged(); }) {}
 
+void WindowPlacement::askFrame() {
+    frame_.ask();
+    if (QWindow* native = window_.windowHandle(); native != nullptr && !watchingScreen_) {
+        watchingScreen_ = true;
+        // Queued: the toolkit finishes taking the new screen on first.
+        QObject::connect(
+            native, &QWindow::screenChanged, &window_, [this] { takeScreensScale(); },
+            Qt::QueuedConnection);
+    }
+}
+
+// Moved onto a monitor of another scale, the native window keeps its size in device pixels,
+// and the toolkit takes that for the window's size at the new scale: a part of the board shows,
+// or the board fills a part of the window. The window is fixed in size (its minimum is its
+// size), and takes that size again, in the new monitor's device pixels, where it now is.
+void WindowPlacement::takeScreensScale() {
+    if (QWindow* native = window_.windowHandle())
+        native->resize(window_.minimumSize());
+}
+
+// The screen the window is centred on: the one it is on, once shown. Before that its native
+// window lies at the desktop's corner, on whichever monitor is there, while the player is at
+// another as often as not: the first window opens on the monitor under the pointer, as the large
+// desktops place new windows, and on the primary one where the pointer cannot be read.
+QScreen* WindowPlacement::screenToCentreOn() const {
+    if (window_.isVisible())
+        return window_.screen();
+    if (QScreen* pointer = QGuiApplication::screenAt(QCursor::pos()))
+        return pointer;
+    return QGuiApplication::primaryScreen();
+}
+
 void WindowPlacement::centre() {
-    QScreen* where = window_.screen();
+    QScreen* where = screenToCentreOn();
     if (where == nullptr)
         return;
     window_.adjustSize();

@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class QScreen;
 class QWidget;
 
 namespace fusefield {
@@ -27,8 +28,9 @@ public:
     // of setVisible hands on to this placement.
     WindowPlacement(QWidget& window, std::function<void(bool)> setVisible);
 
-    // Asks the window manager for the frame it will draw: see WindowFrame::ask.
-    void askFrame() { frame_.ask(); }
+    // Asks the window manager for the frame it will draw: see WindowFrame::ask. From then on
+    // the window keeps its size across a move onto a monitor of another scale.
+    void askFrame();
 
     // Puts the window in the middle of its screen; where it is larger than the screen's free
     // area, against the area's top or left edge.
@@ -38,6 +40,8 @@ public:
     void setVisible(bool visible);
 
 private:
+    QScreen* screenToCentreOn() const;
+    void takeScreensScale();
     void frameChanged();
 
     QWidget& window_;
@@ -50,6 +54,7 @@ private:
     // Whether the first show leaves the frame's placement to the window manager, by the
     // window's gravity, since the frame was not known when the window was centred.
     bool firstShowByGravity_ = false;
+    bool watchingScreen_ = false;
 };
 
 } // namespace fusefield

@@ -1,0 +1,222 @@
+// The main window on a desk of several monitors (RandR monitors on one X screen): the first
+// window opens on the monitor the player's pointer is on, a new game stays on the monitor the
+// window is on, and a move onto a monitor of another scale takes that scale whole. Run bare,
+// under openbox and under fluxbox.
+#include "tests/e2e/e2e_game.h"
+
+#include <QTest>
+
+using namespace e2e;
+
+namespace {
+
+struct Monitor {
+    QString name;
+    QRect rect;
+    bool primary = false;
+};
+using Monitors = QList<Monitor>;
+
+QString geometryArgument(const QRect& r) {
+    // Width/millimetres x height/millimetres + x + y; the millimetres matter to no test here.
+    return QStringLiteral("%1/300x%2/200+%3+%4")
+        .arg(r.width())
+        .arg(r.height())
+        .arg(r.x())
+        .arg(r.y());
+}
+
+// Replaces the server's monitors by these. The first takes over the server's one output, so
+// that the whole screen is no monitor of its own any more.
+bool setMonitors(const Monitors& monitors) {
+    const QString xrandr = QStringLiteral("xrandr");
+    const QStringList listed =
+        run(xrandr, {QStringLiteral("--listmonitors")}).split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& line : listed.mid(1)) {
+        // " 0: *R 1280/300x800/200+1280+0  screen": the name, less its flags.
+        QString name = line.section(u' ', 1, 1, QString::SectionSkipEmpty);
+        name.remove(u'*').remove(u'+');
+        if (name != u"screen")
+            run(xrandr, {QStringLiteral("--delmonitor"), name});
+    }
+    for (qsizetype i = 0; i < monitors.size(); ++i) {
+        const Monitor& m = monitors[i];
+        run(xrandr,
+            {QStringLiteral("--setmonitor"), (m.primary ? QStringLiteral("*") : QString()) + m.name,
+             geometryArgument(m.rect), i == 0 ? QStringLiteral("screen") : QStringLiteral("none")});
+    }
+    const QStringList now =
+        run(xrandr, {QStringLiteral("--listmonitors")}).split(u'\n', Qt::SkipEmptyParts);
+    return now.value(0) == QStringLiteral("Monitors: %1").arg(monitors.size());
+}
+
+// Whether the rectangle lies in the middle of the monitor, as near as whole pixels allow: of its
+// free area, or of all of it. The window manager tells one free area for the whole desk, and
+// the toolkit takes the monitor's part of it only where it can tell that a bar is on that
+// monitor (fluxbox's bar at the foot of the desk, below two monitors one above the other,
+// leaves the lower one whole to it).
+bool centredIn(const Geometry& g, const QRect& monitor) {
+    const auto centred = [&g](const QRect& area) {
+        return qAbs(2 * (g.x - area.x()) + g.width - area.width()) <= 1 &&
+               qAbs(2 * (g.y - area.y()) + g.height - area.height()) <= 1;
+    };
+    return centred(monitor & workArea()) || centred(monitor);
+}
+
+QString where(const Geometry& g, const QRect& area) {
+    return QStringLiteral("%1x%2 at %3,%4 in %5x%6 at %7,%8")
+        .arg(g.width)
+        .arg(g.height)
+        .arg(g.x)
+        .arg(g.y)
+        .arg(area.width())
+        .arg(area.height())
+        .arg(area.x())
+        .arg(area.y());
+}
+
+void movePointer(QPoint at) {
+    xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
+}
+
+// The board's cells as the screen shows them, in device pixels: below the menu bar, which
+// takes what the window has above the client area of a board of `rows` rows at that scale.
+QImage cellsShown(Game& game, int rows, int scale) {
+    const Geometry g = game.geometry();
+    const QSize client = layout::clientSize(8, rows) * scale;
+    const QRect cells(layout::boardRect(8, rows).topLeft() * scale,
+                      layout::boardRect(8, rows).size() * scale);
+    return screenshot().copy(cells.translated(g.x, g.y + g.height - client.height()));
+}
+
+const QRect left(0, 0, 1280, 800);
+const QRect right(1280, 0, 1280, 800);
+
+} // namespace
+
+class Desk : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void firstWindowOnThePointersMonitor_data();
+    void firstWindowOnThePointersMonitor();
+    void newGameOnTheMonitorTheWindowIsOn();
+    void moveOntoAnotherScaleTakesItWhole();
+
+private:
+    bool setDesk(const Monitors& monitors);
+
+    std::unique_ptr<WindowManager> windowManager_;
+};
+
+// A window manager takes the monitors as it finds them when it starts, with the free area it
+// keeps for its bars: it is started again on each new desk.
+bool Desk::setDesk(const Monitors& monitors) {
+    if (windowManager_)
+        windowManager_->stop();
+    if (!setMonitors(monitors))
+        return false;
+    return !windowManager_ || windowManager_->start();
+}
+
+void Desk::initTestCase() {
+    QVERIFY(xcb_connection_has_error(server().connection()) == 0);
+    QCOMPARE(server().screenSize(), QSize(2560, 1600));
+    startNamedWindowManager(windowManager_);
+}
+
+void Desk::cleanupTestCase() {
+    windowManager_.reset();
+}
+
+void Desk::firstWindowOnThePointersMonitor_data() {
+    QTest::addColumn<Monitors>("monitors");
+    QTest::addColumn<QPoint>("pointer");
+    QTest::addColumn<QRect>("expected");
+    const Monitors primaryRight{{QStringLiteral("L"), left}, {QStringLiteral("R"), right, true}};
+    QTest::newRow("primary right, pointer on it") << primaryRight << QPoint(1900, 300) << right;
+    QTest::newRow("primary right, pointer on the left") << primaryRight << QPoint(700, 500) << left;
+    // Below the two monitors the pointer is on none of them.
+    QTest::newRow("primary right, pointer on no monitor")
+        << primaryRight << QPoint(700, 1300) << right;
+    const QRect top(0, 0, 1280, 800);
+    const QRect below(0, 800, 1280, 800);
+    QTest::newRow("primary below, pointer on it")
+        << Monitors{{QStringLiteral("T"), top}, {QStringLiteral("B"), below, true}}
+        << QPoint(640, 1000) << below;
+    const QRect a(0, 0, 853, 800);
+    const QRect middle(853, 0, 854, 800);
+    const QRect c(1707, 0, 853, 800);
+    const Monitors three{
+        {QStringLiteral("A"), a}, {QStringLiteral("M"), middle, true}, {QStringLiteral("C"), c}};
+    QTest::newRow("primary in the middle of three, pointer on it")
+        << three << QPoint(1300, 400) << middle;
+    QTest::newRow("primary in the middle of three, pointer on the right")
+        << three << QPoint(2000, 400) << c;
+}
+
+void Desk::firstWindowOnThePointersMonitor() {
+    QFETCH(Monitors, monitors);
+    QFETCH(QPoint, pointer);
+    QFETCH(QRect, expected);
+    QVERIFY(setDesk(monitors));
+    movePointer(pointer);
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    const QRect area = expected;
+    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), area), qPrintable(where(game.frame(), area)),
+                              5000);
+}
+
+// Moved onto another monitor, the window stays there for the next game, centred on it.
+void Desk::newGameOnTheMonitorTheWindowIsOn() {
+    QVERIFY(setDesk({{QStringLiteral("L"), left}, {QStringLiteral("R"), right, true}}));
+    movePointer({1900, 300});
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), right),
+                              qPrintable(where(game.frame(), right)), 5000);
+    xdotool({QStringLiteral("windowmove"), QString::number(game.mainWindow()),
+             QStringLiteral("100"), QStringLiteral("100")});
+    QTRY_VERIFY_WITH_TIMEOUT(game.geometry().x < left.right() - 200, 5000);
+    game.keys(QStringLiteral("F2"));
+    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), left), qPrintable(where(game.frame(), left)),
+                              5000);
+    game.keys(QStringLiteral("ctrl+i"));
+    const QSize intermediate = layout::clientSize(10, 10);
+    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().width, intermediate.width(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), left), qPrintable(where(game.frame(), left)),
+                              5000);
+}
+
+// The left monitor at 100 %, the right one at 200 %: moved onto the right one, the window takes
+// twice its device pixels at once, and shows the whole board at twice the size; moved back, it
+// takes its own size again. The board is the one it was: no new game was started.
+void Desk::moveOntoAnotherScaleTakesItWhole() {
+    QVERIFY(setDesk({{QStringLiteral("L"), left, true}, {QStringLiteral("R"), right}}));
+    movePointer({640, 400});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCREEN_SCALE_FACTORS"), QStringLiteral("L=1;R=2"));
+    Game game(environment);
+    QVERIFY(game.mainWindow() != 0);
+    const QSize client = layout::clientSize(8, 5);
+    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().width, client.width(), 5000);
+    const Geometry before = game.geometry();
+    QTRY_VERIFY_WITH_TIMEOUT(centredIn(game.frame(), left), 5000);
+    const QImage cells = cellsShown(game, 5, 1);
+
+    const QString window = QString::number(game.mainWindow());
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("1500"), QStringLiteral("200")});
+    QVERIFY(game.waitForSize(2 * before.width, 2 * before.height));
+    const QImage doubled = cells.scaled(cells.size() * 2);
+    QTRY_VERIFY_WITH_TIMEOUT(cellsShown(game, 5, 2) == doubled, 5000);
+
+    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("300"), QStringLiteral("200")});
+    QVERIFY(game.waitForSize(before.width, before.height));
+    QTRY_VERIFY_WITH_TIMEOUT(cellsShown(game, 5, 1) == cells, 5000);
+}
+
+QTEST_GUILESS_MAIN(Desk)
+#include "test_monitors.moc"
