@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSizeF>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -213,12 +214,6 @@ QMargins WindowFrame::frame() const {
 }
 
 QMargins WindowFrame::askFrame() const {
-    // The window manager counts device pixels.
-    const int scale = std::max(1, qRound(window_.devicePixelRatio()));
-    const auto scaled = [scale](QMargins frame) {
-        return QMargins(frame.left() / scale, frame.top() / scale, frame.right() / scale,
-                        frame.bottom() / scale);
-    };
     const auto extents = windowManagerRuns() ? property(connection_, client_, frameExtentsAtom_,
                                                         XCB_ATOM_CARDINAL, 4)
                                              : std::nullopt;
@@ -228,16 +223,19 @@ QMargins WindowFrame::askFrame() const {
         const auto side = [&extents](std::size_t i) {
             return static_cast<int>(std::min<std::uint32_t>((*extents)[i], 1U << 20));
         };
-        const QMargins told = scaled(QMargins(side(0), side(2), side(1), side(3)));
+        const QMargins told(side(0), side(2), side(1), side(3));
         // Extents larger than the work area are no frame: placed by them, the window would
-        // leave the screen. The frame is then measured, as where none is told.
+        // leave the screen. The frame is then measured, as where none is told. Both are in
+        // device pixels here.
         const QScreen* screen = window_.screen();
-        const QRect area = screen != nullptr ? workArea(*screen) : QRect();
+        const QSizeF area = screen != nullptr
+                                ? QSizeF(workArea(*screen).size()) * screen->devicePixelRatio()
+                                : QSizeF();
         if (screen == nullptr || (told.left() + told.right() <= area.width() &&
                                   told.top() + told.bottom() <= area.height()))
             return told;
     }
-    return scaled(measuredFrame(connection_, client_));
+    return measuredFrame(connection_, client_);
 }
 
 QRect WindowFrame::workArea(const QScreen& screen) const {
@@ -270,8 +268,11 @@ std::optional<QPoint> WindowFrame::clientPosition() const {
         connection_, xcb_translate_coordinates(connection_, client_, root_, 0, 0), nullptr));
     if (at == nullptr)
         return std::nullopt;
-    const int scale = std::max(1, qRound(window_.devicePixelRatio()));
-    return QPoint(at->dst_x / scale, at->dst_y / scale);
+    return QPoint(at->dst_x, at->dst_y);
+}
+
+bool WindowFrame::takenOn() const {
+    return connection_ == nullptr || mapped_;
 }
 
 bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) {
@@ -288,14 +289,34 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
         }
         if (change->window == client_ && change->atom == frameExtentsAtom_) {
             cachedFrame_.reset();
-            frameChanged_();
+            // Told while the window manager is still taking the window on, the frame is
+            // reported once it has done so.
+            if (takenOn())
+                frameChanged_();
+            else
+                toldBeforeTakenOn_ = true;
         }
         break;
     }
-    case XCB_REPARENT_NOTIFY:
+    case XCB_REPARENT_NOTIFY: {
         // Taken into a frame, or handed back to the root by a window manager that went.
         if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == client_)
             cachedFrame_.reset();
+        break;
+    }
+    case XCB_MAP_NOTIFY:
+        // Shown: in its frame, by a window manager that has placed it.
+        if (static_cast<const xcb_map_notify_event_t*>(message)->window == client_) {
+            mapped_ = true;
+            if (toldBeforeTakenOn_) {
+                toldBeforeTakenOn_ = false;
+                frameChanged_();
+            }
+        }
+        break;
+    case XCB_UNMAP_NOTIFY:
+        if (static_cast<const xcb_unmap_notify_event_t*>(message)->window == client_)
+            mapped_ = false;
         break;
     case XCB_CONFIGURE_NOTIFY:
         // Moved within its frame: a frame measured from the windows around it may differ.

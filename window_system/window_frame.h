@@ -19,7 +19,8 @@ namespace fusefield {
 // The frame that the window manager running now draws around a top-level window, as far as it
 // is known without waiting for it. On X11 the window manager is asked early for the frame it
 // will draw, and its answer is read when the window is placed; a frame told later, once the
-// window is on screen, is heard through the window's properties and reported by frameChanged.
+// window is on screen, is heard through the window's properties and reported by frameChanged,
+// as is the window's being shown in its frame, once the window manager has placed it.
 // Elsewhere there is no frame to know.
 class WindowFrame : public QAbstractNativeEventFilter {
 public:
@@ -39,12 +40,13 @@ public:
     // the client area's is), so that one which keeps to that places the frame right at once.
     void showPlaced(bool fitsAcross, bool fitsDown, const std::function<void()>& show);
 
-    // The frame in the window's own pixels: none when no window manager frames the window, and
-    // none from one that has gone, whose leftover properties are not trusted; extents told that
-    // are larger than the work area are not trusted either, and the frame is measured. Asked of the
-    // X server once, and again only after the window system has told of a change that can move it:
-    // a new frame told, a window manager started or gone, the window taken into a frame or handed
-    // back, or moved within one. A new game does not wait for the server.
+    // The frame in device pixels, as the window manager counts it: none when no window manager
+    // frames the window, and none from one that has gone, whose leftover properties are not
+    // trusted; extents told that are larger than the work area are not trusted either, and the
+    // frame is measured. Asked of the X server once, and again only after the window system has
+    // told of a change that can move it: a new frame told, a window manager started or gone, the
+    // window taken into a frame or handed back, or moved within one. A new game does not wait
+    // for the server.
     QMargins frame() const;
 
     // After showPlaced, has the window manager keep the client area where it is put again, as
@@ -57,8 +59,12 @@ public:
     QRect workArea(const QScreen& screen) const;
 
     // Where the client area's top-left corner is on the screen now, as the window system has it,
-    // in the window's own pixels; nothing where that is not known.
+    // in device pixels; nothing where that is not known.
     std::optional<QPoint> clientPosition() const;
+
+    // Whether the window manager has taken the window on: shown it (in its frame, if it draws
+    // one), which it does once it has placed it. Always, where there is no X server.
+    bool takenOn() const;
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
@@ -82,6 +88,9 @@ private:
     // may have changed.
     mutable std::optional<QMargins> cachedFrame_;
     mutable std::optional<bool> cachedWindowManagerRuns_;
+    // Whether the window is shown, and whether a frame was told before it was.
+    bool mapped_ = false;
+    bool toldBeforeTakenOn_ = false;
     // The window manager's check window whose end is watched for, if any.
     mutable std::uint32_t watchedCheckWindow_ = 0;
 };

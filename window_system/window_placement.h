@@ -4,12 +4,13 @@
 #include "window_system/window_frame.h"
 
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
+#include <QScreen>
 #include <QSize>
 
 #include <functional>
 
-class QScreen;
 class QWidget;
 
 namespace fusefield {
@@ -54,7 +55,11 @@ private:
     // Whether the first show leaves the frame's placement to the window manager, by the
     // window's gravity, since the frame was not known when the window was centred.
     bool firstShowByGravity_ = false;
-    bool watchingScreen_ = false;
+    // The device pixel ratio the native window was last sized for; 0 before it is made.
+    qreal ratio_ = 0;
+    // The screen the first placement chose, which the window's own screen may not be until the
+    // window manager has placed it.
+    QPointer<QScreen> firstScreen_;
 };
 
 } // namespace fusefield

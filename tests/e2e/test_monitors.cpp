@@ -5,6 +5,7 @@
 #include "tests/e2e/e2e_game.h"
 
 #include <QTest>
+#include <QtMath>
 
 using namespace e2e;
 
@@ -104,6 +105,8 @@ private slots:
     void firstWindowOnThePointersMonitor();
     void newGameOnTheMonitorTheWindowIsOn();
     void moveOntoAnotherScaleTakesItWhole();
+    void fractionalScale_data();
+    void fractionalScale();
 
 private:
     bool setDesk(const Monitors& monitors);
@@ -114,8 +117,8 @@ private:
 // A window manager takes the monitors as it finds them when it starts, with the free area it
 // keeps for its bars: it is started again on each new desk.
 bool Desk::setDesk(const Monitors& monitors) {
-    if (windowManager_)
-        windowManager_->stop();
+    if (windowManager_ && !windowManager_->kill())
+        return false;
     if (!setMonitors(monitors))
         return false;
     return !windowManager_ || windowManager_->start();
@@ -216,6 +219,50 @@ void Desk::moveOntoAnotherScaleTakesItWhole() {
     xdotool({QStringLiteral("windowmove"), window, QStringLiteral("300"), QStringLiteral("200")});
     QVERIFY(game.waitForSize(before.width, before.height));
     QTRY_VERIFY_WITH_TIMEOUT(cellsShown(game, 5, 1) == cells, 5000);
+}
+
+void Desk::fractionalScale_data() {
+    QTest::addColumn<qreal>("scale");
+    QTest::newRow("125 %") << 1.25;
+    QTest::newRow("150 %") << 1.5;
+    QTest::newRow("175 %") << 1.75;
+}
+
+// At a scale the user sets, fractional or not: the window keeps exactly the size the toolkit
+// asks for it, its minimum and its maximum (a window manager that fitted it to steps of two
+// device pixels cut a device row off), and its frame lies in the middle of the monitor as near
+// as whole pixels of the window's own allow.
+void Desk::fractionalScale() {
+    QFETCH(qreal, scale);
+    QVERIFY(setDesk({{QStringLiteral("L"), left}, {QStringLiteral("R"), right, true}}));
+    movePointer({1900, 400});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+    Game game(environment);
+    QVERIFY(game.mainWindow() != 0);
+    const int width = qRound(layout::clientSize(8, 5).width() * scale);
+    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().width, width, 5000);
+    // Flags, x, y, width, height, minimum width and height, maximum width and height.
+    const QList<quint32> hints =
+        server().property(game.mainWindow(), "WM_NORMAL_HINTS", XCB_ATOM_WM_SIZE_HINTS);
+    QVERIFY(hints.size() >= 9);
+    QCOMPARE(hints[5], hints[7]);
+    QCOMPARE(hints[6], hints[8]);
+    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().height, static_cast<int>(hints[6]), 5000);
+    QCOMPARE(game.geometry().width, static_cast<int>(hints[5]));
+
+    const QRect area = right & workArea();
+    const int slack = qCeil(scale) + 1;
+    const auto centred = [&] {
+        const Geometry g = game.frame();
+        return qAbs(2 * (g.x - area.x()) + g.width - area.width()) <= slack &&
+               qAbs(2 * (g.y - area.y()) + g.height - area.height()) <= slack;
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(centred(), qPrintable(where(game.frame(), area)), 5000);
+    game.keys(QStringLiteral("ctrl+i"));
+    QTRY_COMPARE_WITH_TIMEOUT(game.geometry().width,
+                              qRound(layout::clientSize(10, 10).width() * scale), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(centred(), qPrintable(where(game.frame(), area)), 5000);
 }
 
 QTEST_GUILESS_MAIN(Desk)
