@@ -63,7 +63,12 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
-    // Whole-number scale factors keep every picture pixel a clean square block.
+    // A scale factor the toolkit derives from the screen (from Xft.dpi on X) is rounded to a
+    // whole number, at which every picture pixel becomes a square block of device pixels, all
+    // of one size. One the user sets stands as set: QT_SCALE_FACTOR is never rounded, and
+    // QT_SCREEN_SCALE_FACTORS is rounded from Qt 6.8 on only. At a fractional factor each
+    // picture pixel is still one solid block of its own colour, never smoothed, but one or two
+    // device pixels across, so that dotted lines and LED segments come out uneven.
     Utf8Locale locale;
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(
         Qt::HighDpiScaleFactorRoundingPolicy::Round);
