@@ -4,7 +4,6 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QTimer>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -117,8 +116,9 @@ bool DestroyedFromOutside::nativeEventFilter(const QByteArray& eventType, void* 
     QWidget* widget = QWidget::find(destroyed->window);
     if (widget == nullptr || !widget->isWindow() || widget->internalWinId() != destroyed->window)
         return false;
-    // Once the toolkit is done with the event; a modal box's own event loop then returns.
-    QTimer::singleShot(0, widget, [widget] { widget->close(); });
+    // At once, before any key that follows the end: a modal box's hiding frees the rest of the
+    // game, and its own event loop returns once this event is dealt with.
+    widget->close();
     return false;
 }
 

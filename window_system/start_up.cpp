@@ -2,6 +2,7 @@
 #include "window_system/start_up.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QGuiApplication>
 #include <QStringList>
 
@@ -92,20 +93,20 @@ void tryNextPlatform() {
 void releaseStderr(bool handOn) {
     if (watch.realStderr < 0)
         return;
-    std::string written;
-    const off_t size = lseek(watch.heldStderr, 0, SEEK_END);
-    if (handOn && size > 0) {
-        written.resize(static_cast<std::size_t>(size));
-        if (pread(watch.heldStderr, written.data(), written.size(), 0) != size)
-            written.clear();
-    }
     dup2(watch.realStderr, STDERR_FILENO);
     close(watch.realStderr);
+    // The held descriptor shares its offset with the writes: it is read from the start.
+    QFile held;
+    if (handOn && lseek(watch.heldStderr, 0, SEEK_SET) == 0 &&
+        held.open(watch.heldStderr, QIODevice::ReadOnly, QFileDevice::DontCloseHandle)) {
+        const QByteArray written = held.readAll();
+        [[maybe_unused]] const ssize_t done =
+            ::write(STDERR_FILENO, written.constData(), static_cast<std::size_t>(written.size()));
+    }
+    held.close();
     close(watch.heldStderr);
     watch.realStderr = watch.heldStderr = -1;
     deadlineStderr = STDERR_FILENO;
-    if (!written.empty()) [[maybe_unused]]
-        const ssize_t done = ::write(STDERR_FILENO, written.data(), written.size());
 }
 
 // Run by the toolkit as soon as its platform has started, connected to its display.
@@ -140,12 +141,15 @@ Probe probe(const QString& display) {
     xcb_disconnect(connection);
     dup2(stderrNow, STDERR_FILENO);
     close(stderrNow);
-    std::string reason(256, '\0');
-    const ssize_t length = read(pipeEnds[0], reason.data(), reason.size());
-    close(pipeEnds[0]);
-    reason.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
-    return {connected,
-            QString::fromLocal8Bit(QByteArray::fromStdString(reason)).simplified().toStdString()};
+    // Every writing end is closed by now, so the reading ends where the reason does.
+    QFile pipe;
+    QByteArray said;
+    if (pipe.open(pipeEnds[0], QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        said = pipe.readAll();
+    else
+        close(pipeEnds[0]);
+    pipe.close();
+    return {connected, QString::fromLocal8Bit(said).simplified().toStdString()};
 }
 
 // Why the X platform failed, as the end of a line.
