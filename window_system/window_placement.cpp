@@ -93,7 +93,10 @@ QScreen* WindowPlacement::screenToCentreOn() const {
 }
 
 void WindowPlacement::centre() {
-    QScreen* where = screenToCentreOn();
+    centreOn(screenToCentreOn());
+}
+
+void WindowPlacement::centreOn(QScreen* where) {
     if (where == nullptr)
         return;
     window_.adjustSize();
@@ -173,7 +176,9 @@ void WindowPlacement::frameChanged() {
             return;
         }
     }
-    centre();
+    // On the screen the first placement chose: until the window manager had placed the window,
+    // the window's own screen was wherever it stood meanwhile.
+    centreOn(where);
 }
 
 } // namespace fusefield

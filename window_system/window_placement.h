@@ -42,6 +42,7 @@ public:
 
 private:
     QScreen* screenToCentreOn() const;
+    void centreOn(QScreen* where);
     void takeScreensScale();
     void frameChanged();
 

@@ -4,8 +4,13 @@
 // under openbox and under fluxbox.
 #include "tests/e2e/e2e_game.h"
 
+#include <QElapsedTimer>
 #include <QTest>
 #include <QtMath>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
 
 using namespace e2e;
 
@@ -90,6 +95,181 @@ QImage cellsShown(Game& game, int rows, int scale) {
     return screenshot().copy(cells.translated(g.x, g.y + g.height - client.height()));
 }
 
+// A window manager that takes its time, as openbox does on a busy machine: it tells the frame
+// of a window it takes on before it has placed the window, while the window still stands in
+// the frame's corner at the desk's top-left, and deals with any request the window makes
+// meanwhile only once it has placed it. It runs on this test's own connection, each step when
+// pump() is called.
+class SlowWindowManager {
+public:
+    SlowWindowManager() : x_(xcb_connect(nullptr, nullptr)) {}
+    ~SlowWindowManager() {
+        const XClient& x = server();
+        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED"})
+            xcb_delete_property(x_, x.root(), x.atom(name));
+        xcb_disconnect(x_);
+    }
+    SlowWindowManager(const SlowWindowManager&) = delete;
+    SlowWindowManager& operator=(const SlowWindowManager&) = delete;
+
+    bool start() {
+        if (xcb_connection_has_error(x_) != 0)
+            return false;
+        const XClient& x = server();
+        const std::uint32_t redirect =
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        if (const auto error = std::unique_ptr<xcb_generic_error_t, decltype(&std::free)>(
+                xcb_request_check(x_, xcb_change_window_attributes_checked(
+                                          x_, x.root(), XCB_CW_EVENT_MASK, &redirect)),
+                &std::free))
+            return false;
+        const xcb_window_t check = xcb_generate_id(x_);
+        xcb_create_window(x_, XCB_COPY_FROM_PARENT, check, x.root(), -1, -1, 1, 1, 0,
+                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const xcb_atom_t checkAtom = x.atom("_NET_SUPPORTING_WM_CHECK");
+        for (const xcb_window_t on : {x.root(), check})
+            xcb_change_property(x_, XCB_PROP_MODE_REPLACE, on, checkAtom, XCB_ATOM_WINDOW, 32, 1,
+                                &check);
+        const xcb_atom_t supported[] = {request_, extents_};
+        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, x.root(), x.atom("_NET_SUPPORTED"),
+                            XCB_ATOM_ATOM, 32, 2, supported);
+        xcb_flush(x_);
+        return true;
+    }
+
+    // Deals with what has come; true once the window it took on is placed and shown.
+    bool pump() {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(x_)) {
+            handle(event);
+            std::free(event);
+        }
+        if (client_ != 0 && !frameTold_ && taken_.elapsed() > 200) {
+            tellFrame(client_);
+            frameTold_ = true;
+        }
+        if (client_ != 0 && !placed_ && taken_.elapsed() > 700)
+            place();
+        xcb_flush(x_);
+        return placed_;
+    }
+
+private:
+    static constexpr std::uint32_t left = 1, right = 1, top = 20, bottom = 1;
+
+    void tellFrame(xcb_window_t window) {
+        const std::uint32_t frame[] = {left, right, top, bottom};
+        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, window, extents_, XCB_ATOM_CARDINAL, 32, 4,
+                            frame);
+    }
+
+    void handle(const xcb_generic_event_t* event) {
+        switch (event->response_type & 0x7F) {
+        case XCB_CLIENT_MESSAGE: {
+            const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+            if (message->type == request_)
+                tellFrame(message->window);
+            break;
+        }
+        case XCB_CONFIGURE_REQUEST: {
+            const auto* request = reinterpret_cast<const xcb_configure_request_event_t*>(event);
+            if (request->window != client_)
+                configure(*request);
+            else if (!placed_)
+                later_.push_back(*request);
+            else
+                move(*request);
+            break;
+        }
+        case XCB_MAP_REQUEST:
+            takeOn(reinterpret_cast<const xcb_map_request_event_t*>(event)->window);
+            break;
+        default:
+            break;
+        }
+    }
+
+    // As the window asks, before the window manager has taken it on.
+    void configure(const xcb_configure_request_event_t& r) {
+        std::vector<std::uint32_t> values;
+        for (const auto& [bit, value] : {std::pair<int, std::int32_t>{XCB_CONFIG_WINDOW_X, r.x},
+                                         {XCB_CONFIG_WINDOW_Y, r.y},
+                                         {XCB_CONFIG_WINDOW_WIDTH, r.width},
+                                         {XCB_CONFIG_WINDOW_HEIGHT, r.height}})
+            if ((r.value_mask & bit) != 0)
+                values.push_back(static_cast<std::uint32_t>(value));
+        const std::uint16_t mask =
+            r.value_mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                            XCB_CONFIG_WINDOW_HEIGHT);
+        xcb_configure_window(x_, r.window, mask, values.data());
+    }
+
+    // Puts the window in a frame at the desk's corner and tells the window where it now is,
+    // as the standards ask; tells the frame moments later, and places the window later still.
+    void takeOn(xcb_window_t window) {
+        const XClient& x = server();
+        // The window's own requests come to the window manager in the frame too.
+        const std::uint32_t redirect =
+            XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        client_ = window;
+        // What this connection has configured meanwhile, done before it is read on another.
+        std::free(xcb_get_input_focus_reply(x_, xcb_get_input_focus(x_), nullptr));
+        asked_ = x.geometry(window);
+        frame_ = xcb_generate_id(x_);
+        xcb_create_window(x_, XCB_COPY_FROM_PARENT, frame_, x.root(), 0, 0,
+                          static_cast<std::uint16_t>(asked_.width() + left + right),
+                          static_cast<std::uint16_t>(asked_.height() + top + bottom), 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK,
+                          &redirect);
+        xcb_reparent_window(x_, window, frame_, left, top);
+        xcb_configure_notify_event_t told{};
+        told.response_type = XCB_CONFIGURE_NOTIFY;
+        told.event = window;
+        told.window = window;
+        told.x = left;
+        told.y = top;
+        told.width = static_cast<std::uint16_t>(asked_.width());
+        told.height = static_cast<std::uint16_t>(asked_.height());
+        xcb_send_event(x_, 0, window, XCB_EVENT_MASK_STRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&told));
+        taken_.start();
+    }
+
+    // Where the window asked to be before it was shown, its client area kept in place; then
+    // what it asked for meanwhile.
+    void place() {
+        const std::uint32_t at[] = {static_cast<std::uint32_t>(asked_.x() - int(left)),
+                                    static_cast<std::uint32_t>(asked_.y() - int(top))};
+        xcb_configure_window(x_, frame_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+        xcb_map_window(x_, client_);
+        xcb_map_window(x_, frame_);
+        for (const xcb_configure_request_event_t& r : later_)
+            move(r);
+        later_.clear();
+        placed_ = true;
+    }
+
+    // The frame moved so that the client area lies where the window asks.
+    void move(const xcb_configure_request_event_t& r) {
+        if ((r.value_mask & (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y)) !=
+            (XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y))
+            return;
+        const std::uint32_t at[] = {static_cast<std::uint32_t>(r.x - int(left)),
+                                    static_cast<std::uint32_t>(r.y - int(top))};
+        xcb_configure_window(x_, frame_, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, at);
+    }
+
+    xcb_connection_t* x_;
+    xcb_atom_t request_ = server().atom("_NET_REQUEST_FRAME_EXTENTS");
+    xcb_atom_t extents_ = server().atom("_NET_FRAME_EXTENTS");
+    xcb_window_t client_ = 0;
+    xcb_window_t frame_ = 0;
+    QRect asked_;
+    QElapsedTimer taken_;
+    std::vector<xcb_configure_request_event_t> later_;
+    bool frameTold_ = false;
+    bool placed_ = false;
+};
+
 const QRect left(0, 0, 1280, 800);
 const QRect right(1280, 0, 1280, 800);
 
@@ -105,6 +285,7 @@ private slots:
     void firstWindowOnThePointersMonitor();
     void newGameOnTheMonitorTheWindowIsOn();
     void moveOntoAnotherScaleTakesItWhole();
+    void placedOnceTheWindowManagerHasPlacedIt();
     void fractionalScale_data();
     void fractionalScale();
 
@@ -219,6 +400,30 @@ void Desk::moveOntoAnotherScaleTakesItWhole() {
     xdotool({QStringLiteral("windowmove"), window, QStringLiteral("300"), QStringLiteral("200")});
     QVERIFY(game.waitForSize(before.width, before.height));
     QTRY_VERIFY_WITH_TIMEOUT(cellsShown(game, 5, 1) == cells, 5000);
+}
+
+// A frame told before the window manager has placed the window says nothing of where the window
+// is: placed again then, on the monitor the window seemed to be on, it ended on the one at the
+// desk's corner. The window stays on the pointer's monitor, centred.
+void Desk::placedOnceTheWindowManagerHasPlacedIt() {
+    if (windowManager_)
+        QSKIP("a real window manager runs");
+    const QRect top(0, 0, 1280, 800);
+    const QRect below(0, 800, 1280, 800);
+    QVERIFY(setDesk({{QStringLiteral("T"), top}, {QStringLiteral("B"), below, true}}));
+    movePointer({640, 1200});
+    SlowWindowManager slow;
+    QVERIFY(slow.start());
+    QTRY_VERIFY_WITH_TIMEOUT(windowManagerRuns(), 5000);
+    Game game;
+    QTRY_VERIFY_WITH_TIMEOUT(slow.pump(), 30000);
+    QVERIFY(game.mainWindow() != 0);
+    // Past the moments in which a frame told places the window again.
+    for (int i = 0; i < 30; ++i) {
+        slow.pump();
+        QTest::qWait(100);
+    }
+    QVERIFY2(centredIn(game.frame(), below), qPrintable(where(game.frame(), below)));
 }
 
 void Desk::fractionalScale_data() {
