@@ -230,8 +230,11 @@ def main():
         step("a step right on the new board", "Right", ["column 2"], one_number)
         step("flat review: the cursor's row", "KP_Up", [],
              lambda heard: any(re.fullmatch(r"[0-8]( [0-8]){9}", plain(h)) for h in heard))
-        step("flat review: the line above, with the counters and the face", "KP_Home",
-             ["Mines left 15 New game, smiling Seconds..."])
+        # The counters and the face are the line above the board's first row: Orca 48 reads
+        # it at the first step up, Orca 51 first reads the board's name as a line of its own.
+        step("flat review: up to the counters and the face", "KP_Home KP_Home", [],
+             lambda heard: any(plain(h).startswith("Mines left 15 New game, smiling Seconds")
+                               for h in heard))
     finally:
         session.close()
 
