@@ -245,10 +245,14 @@ mount_root() { # root
 # Runs a command line in the project's folder of a root, in the login shell of the user (or of
 # the account named fourth: root), in the background and in a process group of its own; sets
 # $job to its id. The login shell gets the environment and the umask that the release's login
-# gives, and from outside only CI's own variables and the X display when there is one.
+# gives, and from outside only CI's own variables and the X display when there is one. It runs
+# in a process namespace of its own, as on a machine of its own: a screen reader that the same
+# user runs elsewhere on this machine would keep the suite's from starting, and in a chroot the
+# suite cannot make such a namespace itself.
 in_root() { # root display command-line [account]
     local root=$1 display=$2 line=$3 account=${4:-$user}
-    setsid chroot "$root" env -i TERM=dumb ${CI:+CI="$CI"} \
+    setsid unshare --pid --fork --mount-proc="$root/proc" \
+        chroot "$root" env -i TERM=dumb ${CI:+CI="$CI"} \
         ${FUSEFIELD_FUZZ_SECONDS:+FUSEFIELD_FUZZ_SECONDS="$FUSEFIELD_FUZZ_SECONDS"} \
         ${display:+DISPLAY="$display"} \
         su - "$account" --whitelist-environment=CI,FUSEFIELD_FUZZ_SECONDS,DISPLAY \
