@@ -4,12 +4,13 @@
 # Sourced, it only defines the package lists and the package check, so that a test can run the
 # check alone.
 
-# What building and running `fusefield` needs.
+# What building and running `fusefield` needs, and building its package as the README's Install
+# section does after either command (cpack asks `file` which files are programs).
 game_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
-               fonts-dejavu-core)
+               fonts-dejavu-core file)
 # What the tests, the packaging checks and the accessibility tests need besides.
 test_packages=(clang-format xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick strace clang
-               desktop-file-utils appstream dpkg-dev file openbox at-spi2-core python3-pyatspi
+               desktop-file-utils appstream dpkg-dev openbox at-spi2-core python3-pyatspi
                python3-gi gir1.2-atspi-2.0 dbus lintian devscripts shellcheck orca
                speech-dispatcher speech-dispatcher-espeak-ng fluxbox weston xwayland qt6-wayland
                ibus)
