@@ -8,12 +8,13 @@
 # section does after either command (cpack asks `file` which files are programs).
 game_packages=(build-essential cmake ninja-build pkg-config qt6-base-dev libxcb1-dev
                fonts-dejavu-core file)
-# What the tests, the packaging checks and the accessibility tests need besides.
+# What the tests, the packaging checks and the accessibility tests need besides (libsm-dev:
+# the tests' own session manager).
 test_packages=(clang-format xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick strace clang
                desktop-file-utils appstream dpkg-dev openbox at-spi2-core python3-pyatspi
                python3-gi gir1.2-atspi-2.0 dbus lintian devscripts shellcheck orca
                speech-dispatcher speech-dispatcher-espeak-ng fluxbox weston xwayland qt6-wayland
-               ibus)
+               ibus libsm-dev)
 # Only the fuzzing stage needs clang's libFuzzer runtime, which some releases name otherwise;
 # without it that stage says it was skipped.
 optional_packages=(libclang-rt-dev)
