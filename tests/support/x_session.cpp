@@ -184,14 +184,16 @@ bool XClient::windowManagerFrames(int timeoutMs) {
         return false;
     QElapsedTimer clock;
     clock.start();
-    const xcb_window_t probe = xcb_generate_id(connection_);
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 16, 16, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     const std::string_view name = "window manager probe";
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, probe, XCB_ATOM_WM_NAME,
-                        XCB_ATOM_STRING, 8, static_cast<uint32_t>(name.size()), name.data());
     xcb_window_t frame = XCB_NONE;
     while (frame == XCB_NONE && clock.elapsed() < timeoutMs) {
+        // A new window each time: one whose request came before the window manager redirected
+        // the screen's requests to itself is mapped unframed, and asking again maps nothing.
+        const xcb_window_t probe = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 16, 16, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, probe, XCB_ATOM_WM_NAME,
+                            XCB_ATOM_STRING, 8, static_cast<uint32_t>(name.size()), name.data());
         xcb_map_window(connection_, probe);
         sync();
         QElapsedTimer asked;
@@ -204,9 +206,9 @@ bool XClient::windowManagerFrames(int timeoutMs) {
             else
                 QThread::msleep(5);
         }
+        xcb_destroy_window(connection_, probe);
+        sync();
     }
-    xcb_destroy_window(connection_, probe);
-    sync();
     if (frame == XCB_NONE)
         return false;
     // The frame's own parent may be another window of the window manager's: the frame is gone

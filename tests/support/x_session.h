@@ -70,8 +70,8 @@ public:
     // this connection's own is mapped until it sits in a frame, then destroyed, and its frame
     // waited for to go. A window manager that has only just named itself may not read what
     // reaches it yet (openbox 3.6 leaves requests that come while it takes over the screen
-    // unread until something else wakes it), so the window is asked to be mapped again every
-    // 100 ms; once it is framed, the window manager deals with requests as they come.
+    // unread until something else wakes it), so a new window is mapped every 100 ms until one
+    // is framed; from then on, the window manager deals with requests as they come.
     bool windowManagerFrames(int timeoutMs);
 
     // Asks the window to close, as a window frame's close button does, and waits until the
