@@ -269,10 +269,10 @@ finish() { # job
 
 # Starts the README's run command in a root and waits until the game's window is mapped on the
 # X server; the command is then stopped. $1 root, $2 bound in seconds, $3 what this run is.
-show_window() {
-    local root=$1 bound=$2 what=$3 begun=$SECONDS windows status
+show_window() { # root bound what [account]
+    local root=$1 bound=$2 what=$3 account=${4:-$user} begun=$SECONDS windows status
     say "$what: $run_command (the window must be mapped within $bound s)"
-    in_root "$root" "$display" "$run_command"
+    in_root "$root" "$display" "$run_command" "$account"
     local run=$job
     while :; do
         windows=$(chroot --userspec="$user:$user" "$full" env -i DISPLAY="$display" \
@@ -373,8 +373,8 @@ done
 built=$(find "$game$home/fusefield/build/default" -type f -name fusefield_bench)
 [ -z "$built" ] || fail "the run command built the benchmark, not the game alone"
 
-# Root follows the Install section as the README tells root to: in root's login shell, the
-# same lines without sudo, in a clone of root's own.
+# Root follows the README as it tells root to, in root's login shell and a clone of root's own:
+# the run command, then the Install section's lines without sudo.
 git -c safe.directory="$source_dir" -c safe.directory="$source_dir/.git" clone -q --no-hardlinks \
     "$source_dir" "$game/root/fusefield"
 git -C "$game/root/fusefield" checkout -q --detach "$head"
@@ -383,6 +383,7 @@ echo 'APT::Get::Assume-Yes "true";' >"$game/etc/apt/apt.conf.d/90fresh-machine-y
 in_root "$game" "" 'echo "umask $(umask), LANG=${LANG-(unset)}"' root >"$work/root-shell"
 finish "$job" || fail "root's login shell did not run"
 say "root's login shell in the second root: $(cat "$work/root-shell")"
+show_window "$game" "$first_window_seconds" "root's run command" root
 local_before=$(find "$game/usr/local" | sort)
 run_block "install by hand" "${install_blocks[0]//sudo /}" "$game" root
 [ -x "$game/usr/local/games/fusefield" ] || fail "root's install by hand put no /usr/local/games/fusefield"
