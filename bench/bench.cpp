@@ -7,8 +7,6 @@
 #include "images/image_set.h"
 #include "puzzle/levels.h"
 #include "puzzle/puzzle.h"
-#include "window_system/platform.h"
-#include "window_system/start_up.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -42,7 +40,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -693,44 +690,6 @@ LevelResult measureLevel(Program& program, PaintRecorder& recorder, Player& play
 
 // --- start-up, in a child process ---------------------------------------------------------
 
-int startupChild(int argc, char* argv[], const std::string& kind, long long spawnedAt) {
-    const bool game = kind == "game";
-    prepareApplication();
-    FirstFrame reporter(spawnedAt);
-    reporter.mark("main");
-    // As the game does: no session manager, and the watch over the toolkit's start.
-    std::optional<WithoutSessionManager> withoutSessionManager;
-    std::optional<StartupWatch> startupWatch;
-    if (game) {
-        withoutSessionManager.emplace();
-        startupWatch.emplace(argc, argv, false);
-    }
-    QApplication app(argc, argv);
-    if (game) {
-        startupWatch->end();
-        withoutSessionManager->restore();
-    }
-    reporter.mark("app");
-    if (game) {
-        // What the game's main does, in its order.
-        if (!screenCanShowColours())
-            return 1;
-        QApplication::setApplicationName(QStringLiteral("Fusefield"));
-        Program program;
-        reporter.mark("built");
-        QApplication::setWindowIcon(program.images.programIcon());
-        DestroyedFromOutside destroyedFromOutside(program.form1);
-        app.installNativeEventFilter(&destroyedFromOutside);
-        program.form1.view().installEventFilter(&reporter);
-        reporter.reportPlacementOf(&program.form1);
-        program.start();
-        reporter.mark("started");
-        return QApplication::exec();
-    }
-    // The baseline is a program of its own, so that it has nothing of the game linked in.
-    return 1;
-}
-
 // What one child reported: every "name=value" of its line.
 using StartupSample = std::map<std::string, double>;
 
@@ -738,14 +697,12 @@ bool runChild(const QString& kind, const QProcessEnvironment& environment, Start
     QProcess child;
     child.setProcessEnvironment(environment);
     const long long spawnedAt = monotonicNanoseconds();
-    // The bare window is a program of its own beside this one.
-    if (kind == QStringLiteral("bare"))
-        child.start(QCoreApplication::applicationDirPath() +
-                        QStringLiteral("/fusefield_bare_window"),
-                    {QString::number(spawnedAt)});
-    else
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--startup-child"), kind, QString::number(spawnedAt)});
+    // The game and the bare window are programs of their own beside this one, so that each
+    // carries only what it starts with.
+    child.start(QCoreApplication::applicationDirPath() +
+                    (kind == QStringLiteral("bare") ? QStringLiteral("/fusefield_bare_window")
+                                                    : QStringLiteral("/fusefield_game_window")),
+                {QString::number(spawnedAt)});
     if (!child.waitForFinished(20000) || child.exitCode() != 0) {
         std::fprintf(stderr, "%s", child.readAllStandardError().constData());
         return false;
@@ -1178,8 +1135,6 @@ int main(int argc, char* argv[]) {
     bool boards = true;
     for (int k = 1; k < argc; ++k) {
         const std::string arg = argv[k];
-        if (arg == "--startup-child" && k + 2 < argc)
-            return fusefield::bench::startupChild(argc, argv, argv[k + 1], std::atoll(argv[k + 2]));
         if (arg == "--reps" && k + 1 < argc) {
             reps = std::max(1, std::atoi(argv[++k]));
         } else if (arg == "--startup-runs" && k + 1 < argc) {
