@@ -115,6 +115,13 @@ void BoardAnnouncer::boxDrawn(int index) {
     } else if (CellAccessible* cell = board->table().cell(index)) {
         QAccessibleEvent event(cell, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
+        // The focused cursor says its cell's words: a tool asked where the focus is hears
+        // them as they are now.
+        if (CursorAccessible* cursor = cell->cursor();
+            cursor != nullptr && !cursor->tellsNews() && cell->hasCursorFocus()) {
+            QAccessibleEvent mirrored(cursor, QAccessible::NameChanged);
+            QAccessible::updateAccessibility(&mirrored);
+        }
         news_.cellChanged(index);
         tellNewsWhenActionEnds();
     }
@@ -129,7 +136,10 @@ void BoardAnnouncer::faceDrawn() {
 
 void BoardAnnouncer::cursorFocused() {
     BoardAccessible* board = listeningBoard(form1_);
-    if (board == nullptr || !form1_.view().hasFocus())
+    // A menu gives the board the focus back as it closes, for a moment before the message its
+    // command opens takes it: a reader told of the cursor then would read the message twice.
+    if (board == nullptr || !form1_.view().hasFocus() ||
+        QApplication::activeModalWidget() != nullptr)
         return;
     focused_ = true;
 #if !FUSEFIELD_TOOLKIT_ANNOUNCES

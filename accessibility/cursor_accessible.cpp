@@ -31,10 +31,12 @@ QAccessible::State CursorAccessible::state() const {
     return s;
 }
 
-// News has no place of its own on the screen. That also keeps a screen reader from taking two
-// cursors with the same words, such as two steps against the same edge, for one object.
+// News is told on the cell, so that a review of the screen from the focus starts on the board.
+// A screen reader takes two objects with the same words and place for one; the table gives
+// each news cursor another inset than the one before it, so that two news alike, such as two
+// steps against the same edge, are each spoken.
 QRect CursorAccessible::rect() const {
-    return words_.isEmpty() ? cell_.rect() : QRect();
+    return cell_.rect().adjusted(inset_, inset_, -inset_, -inset_);
 }
 
 } // namespace fusefield

@@ -18,9 +18,10 @@ class CellAccessible;
 // to it is what every screen reader speaks.
 class CursorAccessible final : public DrawnAccessible {
 public:
-    // Says the cell's own words, or these words when there are any.
-    explicit CursorAccessible(CellAccessible& cell, QString words = {})
-        : cell_(cell), words_(std::move(words)) {}
+    // Says the cell's own words, or these words when there are any. A cursor that says words
+    // lies `inset` pixels inside its cell.
+    explicit CursorAccessible(CellAccessible& cell, QString words = {}, int inset = 0)
+        : cell_(cell), words_(std::move(words)), inset_(inset) {}
 
     bool isValid() const override;
     QWindow* window() const override;
@@ -39,6 +40,7 @@ public:
 private:
     CellAccessible& cell_;
     QString words_;
+    int inset_;
 };
 
 } // namespace fusefield

@@ -31,7 +31,12 @@ CursorAccessible* TableAccessible::newCursor(int index, const QString& words) co
     if (formerCursor_ != 0)
         QAccessible::deleteAccessibleInterface(formerCursor_);
     formerCursor_ = cursor_;
-    cursor_ = QAccessible::registerAccessibleInterface(new CursorAccessible(*on, words));
+    int inset = 0;
+    if (!words.isEmpty()) {
+        newsInset_ = newsInset_ == 1 ? 2 : 1;
+        inset = newsInset_;
+    }
+    cursor_ = QAccessible::registerAccessibleInterface(new CursorAccessible(*on, words, inset));
     return static_cast<CursorAccessible*>(QAccessible::accessibleInterface(cursor_));
 }
 

@@ -89,6 +89,8 @@ private:
     // The cursor, and the one before it, which a screen reader still compares the new one with.
     mutable QAccessible::Id cursor_ = 0;
     mutable QAccessible::Id formerCursor_ = 0;
+    // The inset of the last cursor that told news: 1 or 2 pixels, never the same twice running.
+    mutable int newsInset_ = 0;
 };
 
 } // namespace fusefield

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QStyle>
 
@@ -62,6 +63,9 @@ QLabel* makeLabel(QWidget* dialog, const char* name, const QString& caption, QRe
     label->setObjectName(QString::fromLatin1(name));
     label->setGeometry(box);
     label->setBuddy(buddy);
+    // Tools read the caption without its access-key marker ("&&" is a plain "&"): some toolkit
+    // versions tell them the name with the marker in it.
+    label->setAccessibleName(QString(caption).remove(QRegularExpression(QStringLiteral("&(?!&)"))));
     // The label boxes differ in height; text at their tops stands the same way in every row.
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return label;

@@ -1,6 +1,6 @@
 // The game on a board the test knows, for tests that play it from outside as a player does:
-// the first game is firstBoard, the later ones follow the scripted source's stated rule, and
-// messages come in the program's own boxes.
+// the first two games are firstBoard, the later ones follow the scripted source's stated rule,
+// and messages come in the program's own boxes.
 #include "tests/support/scripted_program.h"
 
 #include <QApplication>
@@ -12,5 +12,6 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName(QStringLiteral("Fusefield"));
     fusefield::testing::ScriptedProgram game(
         fusefield::testing::firstBoard, fusefield::testing::ScriptedProgram::Messages::RealBoxes);
+    game.scriptBoard(fusefield::testing::firstBoard);
     return QApplication::exec();
 }

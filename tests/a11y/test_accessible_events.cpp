@@ -9,6 +9,8 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -28,7 +30,7 @@ namespace {
 //   focus  the focus came to the cursor on cell x,y        news   words said to the player
 //   name   cell x,y has a new name                         face   the face's new mood
 //   text   a counter's new text                            value  a counter's new value
-//   reset  the table's cells are all new
+//   reset  the table's cells are all new                  said   the focused cursor's new words
 struct Heard {
     QString kind;
     QString at; // a cell's x,y, a counter's name, or empty
@@ -71,11 +73,14 @@ void record(QAccessibleEvent* event) {
     }
 #endif
     switch (source->role()) {
-    case QAccessible::Whitespace: // the cursor; one without a place on screen tells news
+    case QAccessible::Whitespace: // the cursor; one that lies inside its cell tells news
         if (event->type() == QAccessible::Focus) {
-            h = Heard{source->rect().isEmpty() ? QStringLiteral("news") : QStringLiteral("focus"),
+            h = Heard{source->rect() != source->parent()->rect() ? QStringLiteral("news")
+                                                                 : QStringLiteral("focus"),
                       cellAt(source->parent()), name};
         }
+        if (event->type() == QAccessible::NameChanged)
+            h = Heard{QStringLiteral("said"), cellAt(source->parent()), name};
         break;
     case QAccessible::Cell:
         if (event->type() == QAccessible::NameChanged)
@@ -137,6 +142,9 @@ private slots:
     void customBoardIsTold();
     void askingKeepsTheFocusedCursor();
     void solvingCountIsToldAfterTheMessage();
+    void theFocusStaysOnTheBoardAfterNews();
+    void aMessageFromTheMenuIsAloneOnTheScreen();
+    void theFocusedCursorSaysItsCellAsItIsNow();
 };
 
 // Only the news, in the order told.
@@ -306,7 +314,10 @@ void TestAccessibleEvents::events() {
         // Each key is an action of its own, whose news is told once it is over.
         QCoreApplication::processEvents();
     }
-    QCOMPARE(heard(), expected);
+    // The focused cursor's own words have a test of their own.
+    QList<Heard> events = heard();
+    events.removeIf([](const Heard& h) { return h.kind == QLatin1String("said"); });
+    QCOMPARE(events, expected);
 }
 
 // The cells of an old board are not the cells of the new one: tools are told, and each cell
@@ -439,6 +450,84 @@ void TestAccessibleEvents::solvingCountIsToldAfterTheMessage() {
     QTRY_VERIFY(!newsIn(after += heard()).isEmpty());
     QCOMPARE(newsIn(after), (QList<Heard>{Heard{QStringLiteral("news"), QStringLiteral("0,0"),
                                                 QStringLiteral("flagged, 0 mines left")}}));
+}
+
+// After news the focus is where the cursor is drawn, so that a review of the screen from the
+// focus starts on the board; two news alike, told one after the other, are two places a tool
+// does not take for one object.
+void TestAccessibleEvents::theFocusStaysOnTheBoardAfterNews() {
+    ScriptedProgram game(firstBoard);
+    game.program.form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.program.form1));
+    QTRY_VERIFY(game.view().hasFocus());
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&game.view());
+    const QRect cell = board->child(3)->child(0)->rect();
+    QVERIFY(!cell.isEmpty());
+    QList<QRect> places;
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(&game.view(), Qt::Key_Left);
+        heard();
+        QAccessibleInterface* focused = board->focusChild();
+        QVERIFY(focused != nullptr);
+        QVERIFY2(!focused->rect().isEmpty() && cell.contains(focused->rect()),
+                 qPrintable(QStringLiteral("%1 against the cell %2")
+                                .arg(QDebug::toString(focused->rect()), QDebug::toString(cell))));
+        places.append(focused->rect());
+    }
+#if !FUSEFIELD_TOOLKIT_ANNOUNCES
+    // The second and third steps told "left edge" each.
+    QVERIFY(places[1] != places[2]);
+#endif
+}
+
+// How to Play chosen in the Help menu: the menu gives the board the focus back as it closes,
+// and the message opens at once. Nothing of the board is told while it is shown, so a reader
+// meets the message alone and reads it once.
+void TestAccessibleEvents::aMessageFromTheMenuIsAloneOnTheScreen() {
+    ScriptedProgram game(firstBoard, ScriptedProgram::Messages::RealBoxes);
+    Form1& form1 = game.program.form1;
+    form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form1));
+    QTRY_VERIFY(game.view().hasFocus());
+    QMenu* help = form1.menuBar()->actions().at(1)->menu();
+    form1.menuBar()->setActiveAction(help->menuAction());
+    QTRY_COMPARE(QApplication::activePopupWidget(), help);
+    help->setActiveAction(help->actions().at(0));
+    heard();
+
+    QList<Heard> whileShown;
+    bool closed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        closer.stop();
+        QTest::qWait(100);
+        whileShown = heard();
+        box->accept();
+        closed = true;
+    });
+    closer.start(10);
+    QTest::keyClick(help, Qt::Key_Return);
+    QTRY_VERIFY(closed);
+    QCOMPARE(whileShown, QList<Heard>{});
+}
+
+// A tool that asks where the focus is (a screen reader's Where Am I) hears the cell as it is
+// now: the focused cursor tells its change of words with its cell's.
+void TestAccessibleEvents::theFocusedCursorSaysItsCellAsItIsNow() {
+    ScriptedProgram game(firstBoard);
+    game.program.form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.program.form1));
+    QTRY_VERIFY(game.view().hasFocus());
+    QList<Heard> before;
+    QTRY_VERIFY(!newsIn(before += heard()).isEmpty());
+    QTest::keyClick(&game.view(), Qt::Key_Right);
+    heard();
+    game.click(game.cell(1, 0), Qt::RightButton);
+    const Heard said{QStringLiteral("said"), QStringLiteral("1,0"), QStringLiteral("flagged")};
+    QVERIFY(heard().contains(said));
 }
 
 int main(int argc, char* argv[]) {

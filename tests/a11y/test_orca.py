@@ -18,6 +18,7 @@ import time
 
 SKIP = 77
 BOARD = []  # the scripted game's first board, one string a row, '*' for a mine
+HOW_TO = []  # the How to Play message's text
 
 
 def clue(x, y):
@@ -149,6 +150,46 @@ def wait(what, timeout):
 KEY_CODES = {"F%d" % n: str(66 + n) for n in range(1, 11)}
 
 
+def neighbours(x, y, across, down):
+    return [(i, j) for j in range(max(0, y - 1), min(down, y + 2))
+            for i in range(max(0, x - 1), min(across, x + 2)) if (i, j) != (x, y)]
+
+
+def mine_sets(numbers, across, down, mines, enough=2):
+    """The sets of `mines` cells that make every other cell's number the count of mines around
+    it, as the rules have it; up to `enough` of them. numbers maps (x, y) to the number heard."""
+    cells = [(x, y) for y in range(down) for x in range(across)]
+    order = {cell: n for n, cell in enumerate(cells)}
+    # A cell's number can be checked once its last neighbour (in walking order) is decided.
+    checked_at = {}
+    for cell in cells:
+        last = max([order[c] for c in neighbours(*cell, across, down)] + [order[cell]])
+        checked_at.setdefault(last, []).append(cell)
+    found, mine = [], {}
+
+    def holds(cell):
+        return mine[cell] or \
+            sum(mine[c] for c in neighbours(*cell, across, down)) == numbers[cell]
+
+    def place(n, left):
+        if len(found) >= enough:
+            return
+        if n == len(cells):
+            if left == 0:
+                found.append(sorted(c for c in cells if mine[c]))
+            return
+        for is_mine in (False, True):
+            if (is_mine and left == 0) or (not is_mine and len(cells) - n - 1 < left):
+                continue
+            mine[cells[n]] = is_mine
+            if all(holds(c) for c in checked_at.get(n, [])):
+                place(n + 1, left - is_mine)
+        del mine[cells[n]]
+
+    place(0, mines)
+    return found
+
+
 def xdotool(*arguments):
     return subprocess.run(("xdotool",) + arguments, check=True, capture_output=True,
                           text=True).stdout
@@ -157,7 +198,9 @@ def xdotool(*arguments):
 def main():
     game, folder, facts = sys.argv[1], sys.argv[2], sys.argv[3]
     printed = subprocess.run([facts], capture_output=True, check=True, text=True).stdout
-    BOARD.extend(json.loads(printed)["firstBoard"])
+    facts = json.loads(printed)
+    BOARD.extend(facts["firstBoard"])
+    HOW_TO.append(facts["howToText"])
     session = Session(game, folder)
     table = []
     faults = []
@@ -185,12 +228,69 @@ def main():
                           % (what, keys, expected, heard))
         elif check is not None and not check(heard):
             faults.append("%s (%s): heard %s" % (what, keys, heard))
+        return heard
 
     def one_number(heard):
         return sum(plain(h).isdigit() for h in heard) <= 1
 
+    def number_in(heard):
+        numbers = [plain(h) for h in heard if plain(h).isdigit()]
+        return int(numbers[-1]) if numbers else None
+
+    def solve_by_ear():
+        """Plays the first board from what is heard alone: the board's words at the start, each
+        cell's number on a walk through every row, the mines worked out from those, each one
+        flagged, and the solved message."""
+        heard = step("the window opens: the board, its size and its mines", "",
+                     ["Board", "table with 5 rows 8 columns", "Beginner, 8 by 5, 5 mines"])
+        told = [re.fullmatch(r"(\w+), (\d+) by (\d+), (\d+) mines?", plain(h)) for h in heard]
+        told = [m for m in told if m]
+        if not told:
+            return
+        across, down, mines = (int(told[-1].group(n)) for n in (2, 3, 4))
+        numbers = {}
+        # The first key shows the cursor where it stands; then the rows, there and back.
+        x, y = 0, 0
+        keys = ["Left"]
+        while True:
+            numbers[(x, y)] = number_in(step("walking: cell %d,%d" % (x + 1, y + 1), keys[-1], [],
+                                             lambda heard: number_in(heard) is not None))
+            forward = y % 2 == 0
+            if (forward and x < across - 1) or (not forward and x > 0):
+                x += 1 if forward else -1
+                keys.append("Right" if forward else "Left")
+            elif y < down - 1:
+                y += 1
+                keys.append("Down")
+            else:
+                break
+        if None in numbers.values():
+            faults.append("walking the board: no number heard for %s"
+                          % [c for c, n in numbers.items() if n is None])
+            return
+        found = mine_sets(numbers, across, down, mines)
+        if len(found) != 1:
+            faults.append("the numbers heard, %s, allow %d sets of %d mines"
+                          % (numbers, len(found), mines))
+            return
+        for n, (mx, my) in enumerate(found[0]):
+            moves = (["Right"] * (mx - x) + ["Left"] * (x - mx) + ["Down"] * (my - y) +
+                     ["Up"] * (y - my))
+            x, y = mx, my
+            left = mines - n - 1
+            if left > 0:
+                step("flagging the mine worked out at %d,%d" % (mx + 1, my + 1),
+                     " ".join(moves + ["space"]),
+                     ["flagged, %d %s left" % (left, "mine" if left == 1 else "mines")])
+            else:
+                step("the last mine worked out, at %d,%d: solved" % (mx + 1, my + 1),
+                     " ".join(moves + ["space"]),
+                     ["...Congratulations!", "You have solved this level! Congratulations!"])
+        step("the message closed: the count the last flag left", "Return", ["...0 mines left"])
+
     try:
-        step("the window opens", "", ["Board", "table with 5 rows 8 columns"])
+        solve_by_ear()
+        step("a new game: the same board again", "F2", ["Beginner, 8 by 5, 5 mines"])
         step("a step right", "Right", ["column 2", clue(1, 0)], one_number)
         step("a step down: the one cell, never the row", "Down", ["row 2", clue(1, 1)],
              one_number)
@@ -224,7 +324,7 @@ def main():
              ["...Congratulations!", "You have solved this level! Congratulations!"])
         # Where the toolkit announces, the count is told over the message; elsewhere when the
         # focus is back on the board.
-        step("the message closed", "Return", ["row 5", "column 1", "flagged..."])
+        step("the message closed", "Return", ["row 5", "column 1", "...0 mines left"])
         step("a new level", "ctrl+i", ["Intermediate, 10 by 10, 15 mines"])
         step("a new game of it", "F2", ["Intermediate, 10 by 10, 15 mines"])
         step("a step right on the new board", "Right", ["column 2"], one_number)
@@ -235,6 +335,43 @@ def main():
         step("flat review: up to the counters and the face", "KP_Home KP_Home", [],
              lambda heard: any(plain(h).startswith("Mines left 15 New game, smiling Seconds")
                                for h in heard))
+        step("PageDown: the bottom row", "Next", ["row 10"], one_number)
+        step("Ctrl+End: the last cell", "ctrl+End", ["column 10"], one_number)
+        step("PageUp: the top row", "Prior", ["row 1"], one_number)
+        step("PageUp at the top", "Prior", ["top edge"])
+        step("Ctrl+Home: the first cell", "ctrl+Home", ["column 1"], one_number)
+        step("a flag on the new board", "space", ["flagged, 14 mines left"])
+        # Where Am I says the cell as it is now: Orca 48 its words, Orca 43 the news that told it.
+        step("Where Am I", "KP_Enter", ["flagged..."])
+        # Orca 48 reads the cell there, Orca 43 the news that was told on it.
+        step("flat review after news starts on the board: the cursor's row", "KP_Up", [],
+             lambda heard: any(re.fullmatch(r"flagged(, 14 mines left)?( [0-8]){9}", plain(h))
+                               for h in heard))
+        step("the flag taken back", "space", ["...15 mines left"])
+        step("Where Am I on a plain cell", "KP_Enter", ["2..."])
+        step("F10 opens the Game menu", "F10", ["Game"])
+        step("Escape twice: the menu, then the menu bar", "Escape Escape", [])
+        def no_marker(heard):
+            return not any("&" in h for h in heard)
+
+        # The dialog's labels are read without their access-key marker; each OK is told.
+        for across, down, mines in ((6, 4, 3), (9, 3, 2), (7, 5, 4)):
+            step("Custom...", "ctrl+c", ["Custom Field dialog", "OK..."])
+            step("the width field", "Tab", ["Width: text"], no_marker)
+            step("the height field", "ctrl+a %s Tab" % " ".join(str(across)), ["Height: text"],
+                 no_marker)
+            step("the mines field", "ctrl+a %s Tab" % " ".join(str(down)), ["Mines: text"],
+                 no_marker)
+            step("OK", "ctrl+a %s Tab Tab space" % " ".join(str(mines)),
+                 ["Custom, %d by %d, %d mines" % (across, down, mines)])
+        step("the Help menu", "alt+h", ["How to Play"])
+        step("How to Play, read once", "Return", ["...Fusefield", HOW_TO[0]],
+             lambda heard: sum(plain(h) == plain(HOW_TO[0]) for h in heard) == 1)
+        step("How to Play closed", "Return", [])
+        step("Alt alone: the menu bar", "alt", ["Game"])
+        step("Down opens the Game menu", "Down", ["New Game"])
+        step("Escape twice: back on the board", "Escape Escape", [])
+        step("a step on the board", "Right", ["column 2"], one_number)
     finally:
         session.close()
 
