@@ -249,12 +249,17 @@ def main():
             return
         across, down, mines = (int(told[-1].group(n)) for n in (2, 3, 4))
         numbers = {}
-        # The first key shows the cursor where it stands; then the rows, there and back.
+        # The first key shows the cursor where it stands; then the rows, there and back. Orca 48
+        # says the first cell's number as the window opens, and nothing again for the cursor it
+        # is on already; Orca 43 says the board's words there, and the number on the first key.
+        opening = number_in(heard)
         x, y = 0, 0
         keys = ["Left"]
         while True:
-            numbers[(x, y)] = number_in(step("walking: cell %d,%d" % (x + 1, y + 1), keys[-1], [],
-                                             lambda heard: number_in(heard) is not None))
+            known = opening if (x, y) == (0, 0) else None
+            said = number_in(step("walking: cell %d,%d" % (x + 1, y + 1), keys[-1], [],
+                                  lambda heard: known is not None or number_in(heard) is not None))
+            numbers[(x, y)] = said if said is not None else known
             forward = y % 2 == 0
             if (forward and x < across - 1) or (not forward and x > 0):
                 x += 1 if forward else -1
