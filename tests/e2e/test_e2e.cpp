@@ -322,8 +322,17 @@ void EndToEnd::boxDestroyedByAnotherClient() {
             // The Help menu by its access key, then its first entry by its own, in the menu.
             game.keys(QStringLiteral("alt+h"));
             xdotool({QStringLiteral("key"), QStringLiteral("h")});
-            return game.windows(fusefield::testing::howToTitle).size() == 2 ? game.otherWindowId()
-                                                                            : 0;
+            // The box is titled like the main window: the second window of that title.
+            QElapsedTimer clock;
+            clock.start();
+            for (;;) {
+                for (const QString& w : game.windows(fusefield::testing::howToTitle, 0))
+                    if (w.toUInt() != game.mainWindow())
+                        return w.toUInt();
+                if (clock.elapsed() > 10000)
+                    return 0;
+                QThread::msleep(50);
+            }
         }
         QStringList found;
         if (box == QLatin1String("Custom Field")) {
