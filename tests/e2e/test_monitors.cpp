@@ -291,6 +291,7 @@ private slots:
 
 private:
     bool setDesk(const Monitors& monitors);
+    void moveBy(Game& game, int dx);
 
     std::unique_ptr<WindowManager> windowManager_;
 };
@@ -375,9 +376,9 @@ void Desk::newGameOnTheMonitorTheWindowIsOn() {
                               5000);
 }
 
-// The left monitor at 100 %, the right one at 200 %: moved onto the right one, the window takes
-// twice its device pixels at once, and shows the whole board at twice the size; moved back, it
-// takes its own size again. The board is the one it was: no new game was started.
+// The left monitor at 100 %, the right one at 200 %: dragged onto the right one, the window
+// takes twice its device pixels at once, and shows the whole board at twice the size; dragged
+// back, it takes its own size again. The board is the one it was: no new game was started.
 void Desk::moveOntoAnotherScaleTakesItWhole() {
     QVERIFY(setDesk({{QStringLiteral("L"), left, true}, {QStringLiteral("R"), right}}));
     movePointer({640, 400});
@@ -391,15 +392,43 @@ void Desk::moveOntoAnotherScaleTakesItWhole() {
     QTRY_VERIFY_WITH_TIMEOUT(centredIn(game.frame(), left), 5000);
     const QImage cells = cellsShown(game, 5, 1);
 
-    const QString window = QString::number(game.mainWindow());
-    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("1500"), QStringLiteral("200")});
+    moveBy(game, 1000);
     QVERIFY(game.waitForSize(2 * before.width, 2 * before.height));
+    QVERIFY(right.contains(game.geometry().x, game.geometry().y));
     const QImage doubled = cells.scaled(cells.size() * 2);
     QTRY_VERIFY_WITH_TIMEOUT(cellsShown(game, 5, 2) == doubled, 5000);
 
-    xdotool({QStringLiteral("windowmove"), window, QStringLiteral("300"), QStringLiteral("200")});
+    moveBy(game, -1000);
     QVERIFY(game.waitForSize(before.width, before.height));
+    QVERIFY(left.contains(game.geometry().x, game.geometry().y));
     QTRY_VERIFY_WITH_TIMEOUT(cellsShown(game, 5, 1) == cells, 5000);
+    // A new game on the monitor of 200 % is centred there, in its device pixels.
+    moveBy(game, 1000);
+    QVERIFY(game.waitForSize(2 * before.width, 2 * before.height));
+    game.keys(QStringLiteral("F2"));
+    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), right),
+                              qPrintable(where(game.frame(), right)), 5000);
+}
+
+// Moves the window across by `dx` pixels: as the player does, by dragging its title bar with
+// the pointer, where a window manager draws one; as a program does, where none does.
+void Desk::moveBy(Game& game, int dx) {
+    const Geometry g = game.geometry();
+    if (!windowManager_) {
+        xdotool({QStringLiteral("windowmove"), QString::number(game.mainWindow()),
+                 QString::number(g.x + dx), QString::number(g.y)});
+        return;
+    }
+    const Geometry frame = game.frame();
+    const QPoint title(g.x + 40, (frame.y + g.y) / 2);
+    xdotool({QStringLiteral("mousemove"), QString::number(title.x()), QString::number(title.y()),
+             QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 10; ++step) {
+        QThread::msleep(50); // a pointer moving, not jumping
+        xdotool({QStringLiteral("mousemove"), QString::number(title.x() + dx * step / 10),
+                 QString::number(title.y())});
+    }
+    xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 // A frame told before the window manager has placed the window says nothing of where the window
