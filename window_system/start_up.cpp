@@ -235,6 +235,12 @@ void watchTheStart(QtMsgType type, const QMessageLogContext& context, const QStr
         watch.toolkit(type, context, text);
         return;
     }
+    // Where the login made no runtime folder (su - without a session, say), the toolkit takes
+    // one of its own under the temporary folder and says so: a choice made, as for the locale,
+    // and no news to the player.
+    if (type == QtWarningMsg && text.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR "
+                                                              "not set, defaulting to")))
+        return;
     const QString noConnection = QStringLiteral("could not connect to display");
     if (type == QtWarningMsg && qstrcmp(context.category, "qt.qpa.xcb") == 0 &&
         text.startsWith(noConnection)) {

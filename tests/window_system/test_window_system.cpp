@@ -137,6 +137,8 @@ private slots:
     void startFailsInOneLine();
     void sessionManagerFails_data();
     void sessionManagerFails();
+    void startsSilently_data();
+    void startsSilently();
     void typingOutlivesTheInputMethod();
 };
 
@@ -397,6 +399,49 @@ void WindowSystemTest::sessionManagerFails() {
     const std::optional<int> status = session.game.waitForExit(10000);
     QVERIFY2(status.has_value(), qPrintable(session.game.output()));
     QCOMPARE(*status, 0);
+}
+
+void WindowSystemTest::startsSilently_data() {
+    QTest::addColumn<bool>("desktop"); // a UTF-8 locale and a runtime folder, as a desktop gives
+    QTest::newRow("a desktop's login") << true;
+    // su - or a console login without a session: no locale, no runtime folder.
+    QTest::newRow("a bare login shell") << false;
+}
+
+// Started as a player's shell starts it, the program's own platform list and all, the game
+// shows its window and writes nothing on either output: the toolkit's notes of what it chose
+// for itself are no news.
+void WindowSystemTest::startsSilently() {
+    QFETCH(bool, desktop);
+    QTemporaryDir runtime;
+    QVERIFY(runtime.isValid());
+    PrivateXServer server(QStringLiteral("1280x1024x24"));
+    QVERIFY2(!server.display().isEmpty(), "Xvfb did not start");
+    XClient x(server.display());
+    QVERIFY(x.connected());
+    QProcessEnvironment environment = bareEnvironment();
+    for (const QString& name : environment.keys())
+        if (name == QLatin1String("LANG") || name == QLatin1String("LANGUAGE") ||
+            name.startsWith(QLatin1String("LC_")))
+            environment.remove(name);
+    if (desktop) {
+        environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    }
+    environment.insert(QStringLiteral("DISPLAY"), server.display());
+    QProcess game;
+    game.setProcessEnvironment(environment);
+    game.setProcessChannelMode(QProcess::MergedChannels);
+    game.start(gameBinary(), {});
+    QVERIFY(game.waitForStarted());
+    const xcb_window_t main = x.waitForWindow(QStringLiteral("Fusefield"), 20000);
+    QVERIFY2(main != 0, qPrintable(QString::fromLocal8Bit(game.readAll())));
+    QVERIFY(!paintedWindow(x, main).isNull());
+    x.requestClose(main);
+    QVERIFY(game.waitForFinished(10000));
+    QCOMPARE(game.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(game.exitCode(), 0);
+    QCOMPARE(QString::fromLocal8Bit(game.readAll()), QString());
 }
 
 // The input method's daemon ends mid-game, killed and not restarted: what the player types
