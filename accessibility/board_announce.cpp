@@ -13,6 +13,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace fusefield {
@@ -59,6 +60,13 @@ BoardAnnouncer::BoardAnnouncer(Form1& form1, PlayControls& controls, QObject* pa
             Qt::QueuedConnection);
     connect(&form1.view(), &ElementView::focusLeft, this, [this] { focused_ = false; });
     connect(&controls, &PlayControls::errorsShown, this, &BoardAnnouncer::errorsShown);
+#if FUSEFIELD_TOOLKIT_ANNOUNCES
+    // Readers of these toolkits' time read an alert's description as its text, and the later
+    // ones find the text nowhere else in the box. Earlier readers read the description and
+    // the text both.
+    connect(&controls, &PlayControls::messageOpening, this,
+            [](QMessageBox& box) { box.setAccessibleDescription(box.text()); });
+#endif
     // The toolkit's bridge to the tools turns on after the first board is built; it is told
     // once it has.
     QAccessible::installActivationObserver(this);

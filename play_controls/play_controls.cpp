@@ -36,6 +36,7 @@ PlayControls::PlayControls(Form1& form1, Puzzle& puzzle, QObject* parent)
         QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, &form1_);
         // Some styles put a picture on the button too; the box shows none at all.
         box.button(QMessageBox::Ok)->setIcon(QIcon());
+        emit messageOpening(box);
         box.exec();
     };
     puzzle_.setCustomFields([this] { return ensureForm2().texts(); });

@@ -6,6 +6,7 @@
 #include "puzzle/levels.h"
 
 #include <QAction>
+#include <QMessageBox>
 #include <QObject>
 
 #include <array>
@@ -45,6 +46,8 @@ public:
 signals:
     // Show has drawn the board's errors.
     void errorsShown();
+    // One of the program's own message boxes is about to be shown.
+    void messageOpening(QMessageBox& box);
 
 private:
     void buildMenus();

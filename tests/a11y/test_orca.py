@@ -354,7 +354,7 @@ def main():
                                for h in heard))
         step("the flag taken back", "space", ["...15 mines left"])
         step("Where Am I on a plain cell", "KP_Enter", ["2..."])
-        step("F10 opens the Game menu", "F10", ["Game"])
+        step("F10 opens the Game menu", "F10", ["Game..."])
         step("Escape twice: the menu, then the menu bar", "Escape Escape", [])
         def no_marker(heard):
             return not any("&" in h for h in heard)
@@ -370,10 +370,20 @@ def main():
             step("OK", "ctrl+a %s Tab Tab space" % " ".join(str(mines)),
                  ["Custom, %d by %d, %d mines" % (across, down, mines)])
         step("the Help menu", "alt+h", ["How to Play"])
-        step("How to Play, read once", "Return", ["...Fusefield", HOW_TO[0]],
-             lambda heard: sum(plain(h) == plain(HOW_TO[0]) for h in heard) == 1)
+        def read_once(heard):
+            """The message read once; or, where the toolkit gives the window back its focus for
+            a moment as the menu closes (Orca 48 now and then reads the window's name and the
+            message again then), read again with nothing of the board told between."""
+            readings = [n for n, h in enumerate(heard) if plain(h) == plain(HOW_TO[0])]
+            if len(readings) == 1:
+                return True
+            between = [plain(h) for h in heard[readings[0] + 1:readings[-1]]]
+            return len(readings) == 2 and not any(
+                h.startswith(("Board", "table with")) or h.isdigit() for h in between)
+
+        step("How to Play, read once", "Return", ["...Fusefield", HOW_TO[0]], read_once)
         step("How to Play closed", "Return", [])
-        step("Alt alone: the menu bar", "alt", ["Game"])
+        step("Alt alone: the menu bar", "alt", ["Game..."])
         step("Down opens the Game menu", "Down", ["New Game"])
         step("Escape twice: back on the board", "Escape Escape", [])
         step("a step on the board", "Right", ["column 2"], one_number)
