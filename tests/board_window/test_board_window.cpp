@@ -10,6 +10,7 @@
 
 #include <QMenuBar>
 #include <QRegion>
+#include <QScreen>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStringList>
@@ -77,6 +78,8 @@ private slots:
 
     void rendersPictures();
     void rendersLaterDigitInFront();
+    void newGameLeavesNoStalePixel_data();
+    void newGameLeavesNoStalePixel();
 };
 
 // The one table of positions written out rather than taken from board_window/layout.h: these
@@ -682,6 +685,75 @@ void TestBoardWindow::rendersLaterDigitInFront() {
     const QImage uncovered =
         images.image(207).copy(0, 0, fourth.left() - third.left(), third.height());
     QVERIFY(firstMismatch(shot, third.topLeft(), uncovered).isEmpty());
+}
+
+// What the window's store holds under the board, as the window system is handed it.
+static QImage storedBoard(ScriptedProgram& game) {
+    QCoreApplication::processEvents();
+    QWidget& view = game.view();
+    const QPixmap window = view.screen()->grabWindow(view.window()->winId());
+    const QPoint at = view.mapTo(view.window(), QPoint());
+    const qreal ratio = window.devicePixelRatio();
+    return window.toImage().copy(QRect(at * ratio, view.size() * ratio));
+}
+
+// A new game paints only where the new board differs from what the window shows, so what the
+// store holds afterwards must be pixel for pixel what a whole paint of the new board draws,
+// whatever the boards before showed, at whatever size.
+void TestBoardWindow::newGameLeavesNoStalePixel_data() {
+    QTest::addColumn<QList<QSize>>("sizes"); // the boards before the last, in turn; 0 × 0 Beginner
+    QTest::addColumn<bool>("outline");       // the keyboard cursor shown before each new game
+    QTest::addColumn<bool>("hiddenBetween"); // the window hidden over the last new game
+    const QSize beginner(0, 0);
+    QTest::newRow("same size") << QList<QSize>{beginner} << false << false;
+    QTest::newRow("same size, cursor shown") << QList<QSize>{beginner} << true << false;
+    QTest::newRow("largest, then smaller")
+        << QList<QSize>{QSize(37, 27), beginner} << false << false;
+    QTest::newRow("smaller, then largest twice")
+        << QList<QSize>{beginner, QSize(37, 27), QSize(37, 27)} << true << false;
+    QTest::newRow("hidden over the new game") << QList<QSize>{beginner} << false << true;
+}
+
+void TestBoardWindow::newGameLeavesNoStalePixel() {
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(bool, outline);
+    QFETCH(bool, hiddenBetween);
+    ScriptedProgram game(firstBoard);
+    QVERIFY(game.start());
+    const auto play = [&game, outline] {
+        game.click(game.cell(0, 0), Qt::RightButton);
+        game.click(game.cell(1, 0), Qt::LeftButton);
+        game.click(game.cell(game.across() - 1, game.down() - 1), Qt::RightButton);
+        game.program.controls.mnuShow_Click();
+        game.pressFace(Qt::LeftButton);
+        game.tick(12);
+        if (outline)
+            game.form1().steerCursor(CursorStep::Down);
+        QCoreApplication::processEvents();
+    };
+    for (int round = 0; round <= static_cast<int>(sizes.size()); ++round) {
+        play();
+        const bool last = round == static_cast<int>(sizes.size());
+        const QSize next = last ? QSize() : sizes[round];
+        if (last || next.isEmpty()) {
+            game.scriptBoard(round % 2 == 0 ? secondBoard : firstBoard);
+            if (last && hiddenBetween)
+                game.form1().hide();
+            game.program.controls.mnuGame_Click(1);
+            if (last && hiddenBetween) {
+                game.form1().show();
+                QVERIFY(QTest::qWaitForWindowExposed(&game.form1()));
+            }
+        } else {
+            game.setCustom(next.width(), next.height(), 40);
+            game.program.controls.mnuNew_Click();
+        }
+        const QImage stored = storedBoard(game);
+        const QImage whole = game.view().grab().toImage().convertToFormat(stored.format());
+        QCOMPARE(stored.size(), whole.size());
+        const QString where = QStringLiteral("round %1").arg(round);
+        QVERIFY2(stored == whole, qPrintable(where));
+    }
 }
 
 QTEST_MAIN(TestBoardWindow)
