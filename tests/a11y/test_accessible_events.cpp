@@ -61,6 +61,9 @@ QList<Heard>& recorded() {
 
 // Qt's hook for every event it would send: what the board's events say, read as they are sent.
 void record(QAccessibleEvent* event) {
+    // An object being destroyed is half gone: its parents are not to be asked for.
+    if (event->type() == QAccessible::ObjectDestroyed)
+        return;
     QAccessibleInterface* source = event->accessibleInterface();
     if (source == nullptr || !onTheBoard(source))
         return;
@@ -512,6 +515,11 @@ void TestAccessibleEvents::aMessageFromTheMenuIsAloneOnTheScreen() {
     QTest::keyClick(help, Qt::Key_Return);
     QTRY_VERIFY(closed);
     QCOMPARE(whileShown, QList<Heard>{});
+    // The board has the focus again once the message is gone, and tells nothing of it twice.
+    form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form1));
+    QTRY_VERIFY(game.view().hasFocus());
+    heard();
 }
 
 // A tool that asks where the focus is (a screen reader's Where Am I) hears the cell as it is
