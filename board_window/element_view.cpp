@@ -4,16 +4,13 @@
 #include "board_window/layout.h"
 #include "images/image_set.h"
 
-#include <QBackingStore>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 
 #include <algorithm>
 #include <limits>
-#include <utility>
 
 namespace fusefield {
 
@@ -36,7 +33,6 @@ const QPixmap& ElementView::pixmapOf(int pictureId, int scale) const {
 
 std::vector<Element> ElementView::setElements(std::vector<Element> elements) {
     elements_.swap(elements);
-    const std::vector<Element>& before = elements;
     // The bounding box of the visible elements, in whole numbers rather than by uniting a
     // thousand rectangles one by one.
     int left = std::numeric_limits<int>::max();
@@ -51,96 +47,12 @@ std::vector<Element> ElementView::setElements(std::vector<Element> elements) {
         right = std::max(right, e.rect.right());
         bottom = std::max(bottom, e.rect.bottom());
     }
-    const QSize sizeBefore = fixedSize_;
     fixedSize_ = left <= right ? QSize(right - left + 1, bottom - top + 1) : QSize(0, 0);
     pressedOn_.clear();
-    const QRect outlineBefore = std::exchange(outline_, QRect());
+    outline_ = QRect();
     setFixedSize(fixedSize_);
-    // Nothing but the view paints its pixels in the window's store, which keeps them for as long
-    // as its size and scale stay: it holds what the list before drew, and what was asked to be
-    // repainted and is not painted yet is painted from this list. So at the same size only the
-    // elements that differ are painted, in one rectangle around them: a region of hundreds of cells
-    // would be painted and uploaded piece by piece, slower than all of it. Anything else repaints
-    // the whole view.
-    if (fixedSize_ == sizeBefore && before.size() == elements_.size() && isVisible() &&
-        drawnWhole_ == storeGeometry()) {
-        if (!partial_) {
-            partial_ = true;
-            staleRects_.clear();
-            staleArea_ = QRect();
-        }
-        for (std::size_t i = 0; i < elements_.size(); ++i) {
-            const Element& now = elements_[i];
-            const Element& was = before[i];
-            if (now.visible == was.visible && now.rect == was.rect &&
-                now.pictureId == was.pictureId)
-                continue;
-            if (was.visible)
-                markStale(was.rect);
-            if (now.visible)
-                markStale(now.rect);
-        }
-        markStale(outlineBefore);
-        update(staleArea_);
-    } else {
-        partial_ = false;
-        update();
-    }
+    update();
     return elements;
-}
-
-std::optional<ElementView::StoreGeometry> ElementView::storeGeometry() const {
-    const QBackingStore* store = window()->backingStore();
-    if (store == nullptr)
-        return std::nullopt;
-    return StoreGeometry{store->size(), devicePixelRatioF()};
-}
-
-void ElementView::markStale(QRect rect) {
-    if (!partial_ || rect.isEmpty())
-        return;
-    staleRects_.push_back(rect);
-    staleArea_ |= rect;
-}
-
-std::vector<char> ElementView::staleElements() const {
-    // The view in blocks of 4 × 4 pixels, on which the cells' edges lie, marked where something
-    // is to be painted again. An element on a marked block is painted again, and so is every
-    // element on its blocks, since painting it covers what lies in front of it there.
-    constexpr int block = 4;
-    const int columns = (width() + block - 1) / block;
-    const int rows = (height() + block - 1) / block;
-    std::vector<char> marked(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows), 0);
-    const auto visit = [&](QRect r, bool mark) {
-        const QRect on = r & rect();
-        if (on.isEmpty())
-            return false;
-        for (int y = on.top() / block; y <= on.bottom() / block; ++y) {
-            char* line = marked.data() + static_cast<std::size_t>(y) * columns;
-            for (int x = on.left() / block; x <= on.right() / block; ++x) {
-                if (mark)
-                    line[x] = 1;
-                else if (line[x] != 0)
-                    return true;
-            }
-        }
-        return false;
-    };
-    for (const QRect& r : staleRects_)
-        visit(r, true);
-    std::vector<char> stale(elements_.size(), 0);
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (std::size_t i = 0; i < elements_.size(); ++i) {
-            const Element& e = elements_[i];
-            if (stale[i] != 0 || !e.visible || !visit(e.rect, false))
-                continue;
-            stale[i] = 1;
-            visit(e.rect, true);
-            grew = true;
-        }
-    }
-    return stale;
 }
 
 void ElementView::setPicture(int position, int pictureId) {
@@ -152,18 +64,14 @@ void ElementView::setPicture(int position, int pictureId) {
     // Elements live in window pixels, whatever device pixels a picture was made with.
     if (!e.stretch)
         e.rect.setSize(pixmapOf(pictureId).deviceIndependentSize().toSize());
-    if (e.visible) {
-        markStale(before | e.rect);
+    if (e.visible)
         update(before | e.rect);
-    }
     emit pictureChanged(position);
 }
 
 void ElementView::setOutline(QRect rect) {
     if (rect == outline_)
         return;
-    markStale(outline_);
-    markStale(rect);
     update(outline_);
     outline_ = rect;
     update(outline_);
@@ -209,15 +117,6 @@ void ElementView::paintEvent(QPaintEvent* event) {
     const QTransform toDevice = painter.deviceTransform();
     const DeviceGrid grid{toDevice.m11(), QPointF(toDevice.dx(), toDevice.dy())};
     const QRect dirty = toDevice.mapRect(QRectF(event->rect())).toAlignedRect();
-    // Only the elements that changed, when what is to be painted lies within what a new board
-    // asked for and the window's store still holds what the view painted last around them;
-    // never into anything else, a grab for one.
-    QBackingStore* store = window()->backingStore();
-    const bool toStore =
-        store != nullptr && painter.paintEngine()->paintDevice() == store->paintDevice();
-    const bool staleOnly = toStore && partial_ && staleArea_.contains(event->rect()) &&
-                           drawnWhole_.has_value() && drawnWhole_ == storeGeometry();
-    const std::vector<char> stale = staleOnly ? staleElements() : std::vector<char>();
     painter.setWorldTransform(toDevice.inverted());
     // At a whole scale every picture is drawn from its copy at that scale, so that painting
     // copies pixels rather than enlarging them (the stretched pieces are one pixel thick along
@@ -225,9 +124,8 @@ void ElementView::paintEvent(QPaintEvent* event) {
     // differ by a device pixel, and the pictures are enlarged as they are drawn.
     const int whole = qRound(grid.scale);
     const int scale = whole >= 1 && qFuzzyCompare(grid.scale, qreal(whole)) ? whole : 1;
-    for (std::size_t i = 0; i < elements_.size(); ++i) {
-        const Element& e = elements_[i];
-        if (!e.visible || (staleOnly && stale[i] == 0))
+    for (const Element& e : elements_) {
+        if (!e.visible)
             continue;
         const QRect target = grid.map(e.rect);
         if (target.intersects(dirty))
@@ -254,12 +152,6 @@ void ElementView::paintEvent(QPaintEvent* event) {
         };
         ring(outline_, QColor(Qt::black));
         ring(outline_.adjusted(w, w, -w, -w), QColor(Qt::white));
-    }
-    if (toStore) {
-        if ((QRegion(staleArea_) - event->region()).isEmpty())
-            partial_ = false;
-        if ((QRegion(rect()) - event->region()).isEmpty())
-            drawnWhole_ = storeGeometry();
     }
 }
 

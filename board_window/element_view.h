@@ -9,7 +9,6 @@
 #include <QtMath>
 
 #include <map>
-#include <optional>
 #include <vector>
 
 namespace fusefield {
@@ -67,8 +66,7 @@ class ElementView : public QWidget {
 public:
     explicit ElementView(const ImageSet& images, QWidget* parent = nullptr);
 
-    // Replaces every element, in drawing order (later elements lie in front), and repaints once:
-    // while the window keeps its pixels, only the elements that differ from the list before.
+    // Replaces every element, in drawing order (later elements lie in front), and repaints once.
     // Hands back the list it replaced, so that the next list can be written over it, in its
     // storage.
     std::vector<Element> setElements(std::vector<Element> elements);
@@ -122,18 +120,6 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
-    // The window's store as far as its pixels depend on it: its size and the scale painted at.
-    struct StoreGeometry {
-        QSize size;
-        qreal ratio = 1;
-        bool operator==(const StoreGeometry&) const = default;
-    };
-    std::optional<StoreGeometry> storeGeometry() const;
-    // While a new board's partial repaint is pending: rect is to be painted again.
-    void markStale(QRect rect);
-    // Which elements a partial repaint paints: 1 for each one to paint.
-    std::vector<char> staleElements() const;
-
     const ImageSet& images_;
     std::vector<Element> elements_;
     // Each button remembers its own element; a new board forgets them all, so a release never
@@ -141,13 +127,6 @@ private:
     std::map<Qt::MouseButton, int> pressedOn_;
     QSize fixedSize_;
     QRect outline_;
-    // The store's geometry when the view was last painted whole into it; none before.
-    std::optional<StoreGeometry> drawnWhole_;
-    // A new board at the same size is painted only where it differs: the rectangles that
-    // changed, and the one asked to be repainted around them.
-    bool partial_ = false;
-    std::vector<QRect> staleRects_;
-    QRect staleArea_;
 };
 
 } // namespace fusefield

@@ -697,9 +697,9 @@ static QImage storedBoard(ScriptedProgram& game) {
     return window.toImage().copy(QRect(at * ratio, view.size() * ratio));
 }
 
-// A new game paints only where the new board differs from what the window shows, so what the
-// store holds afterwards must be pixel for pixel what a whole paint of the new board draws,
-// whatever the boards before showed, at whatever size.
+// After a new game the window's store holds pixel for pixel what a whole paint of the new board
+// draws, whatever the boards before showed, at whatever size: nothing of an earlier board is
+// left where a repaint of only what changed would miss it.
 void TestBoardWindow::newGameLeavesNoStalePixel_data() {
     QTest::addColumn<QList<QSize>>("sizes"); // the boards before the last, in turn; 0 × 0 Beginner
     QTest::addColumn<bool>("outline");       // the keyboard cursor shown before each new game

@@ -569,8 +569,7 @@ void MenusTest::newGameRepaintsOnce_data() {
     addNewGameRows();
 }
 
-// A new board is painted in one go, however it was asked for: whole at another size, and at the
-// same size over every element that shows something else than before.
+// A new board is painted whole, in one go, however it was asked for.
 void MenusTest::newGameRepaintsOnce() {
     QFETCH(NewGameBy, by);
     ScriptedProgram game;
@@ -578,31 +577,11 @@ void MenusTest::newGameRepaintsOnce() {
     PaintRecorder recorder(game.view());
     QCoreApplication::processEvents();
     recorder.clear();
-    const std::vector<Element> before = game.view().elements();
-    const QSize sizeBefore = game.view().size();
 
     startNewGame(game, by);
     QCoreApplication::processEvents();
     QCOMPARE(recorder.paints, 1);
-    if (game.view().size() != sizeBefore) {
-        QCOMPARE(recorder.painted, QRegion(game.view().rect()));
-        return;
-    }
-    const std::vector<Element>& after = game.view().elements();
-    QCOMPARE(after.size(), before.size());
-    int changed = 0;
-    for (std::size_t p = 0; p < after.size(); ++p) {
-        const Element& now = after[p];
-        const Element& was = before[p];
-        if (now.pictureId == was.pictureId && now.rect == was.rect && now.visible == was.visible)
-            continue;
-        ++changed;
-        const QString where = QStringLiteral("%1/%2").arg(now.name).arg(now.index);
-        QVERIFY2((QRegion(now.rect) - recorder.painted).isEmpty(), qPrintable(where));
-        QVERIFY2((QRegion(was.rect) - recorder.painted).isEmpty(), qPrintable(where));
-    }
-    // The scripted deals differ, so the cells do.
-    QVERIFY(changed > 0);
+    QCOMPARE(recorder.painted, QRegion(game.view().rect()));
 }
 
 void MenusTest::theClockRunsUntilASolveOrCustom() {
