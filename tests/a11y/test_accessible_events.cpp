@@ -121,6 +121,31 @@ QList<Heard> heard() {
     return std::exchange(recorded(), {});
 }
 
+// Closes the first message box that shows, a moment after it shows, keeping what the board
+// told while it was up.
+class BoxCloser {
+public:
+    BoxCloser() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            timer_.stop();
+            QTest::qWait(100);
+            whileShown = heard();
+            box->accept();
+            closed = true;
+        });
+        timer_.start(10);
+    }
+
+    QList<Heard> whileShown;
+    bool closed = false;
+
+private:
+    QTimer timer_;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Heard>)
@@ -428,23 +453,10 @@ void TestAccessibleEvents::solvingCountIsToldAfterTheMessage() {
         game.click(mines[i], Qt::RightButton);
     heard();
 
-    QList<Heard> whileShown;
-    bool closed = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        closer.stop();
-        QTest::qWait(100);
-        whileShown = heard();
-        box->accept();
-        closed = true;
-    });
-    closer.start(10);
+    BoxCloser closer;
     QTest::keyClick(&game.view(), Qt::Key_Space);
-    QVERIFY(closed);
-    QCOMPARE(newsIn(whileShown), QList<Heard>{});
+    QVERIFY(closer.closed);
+    QCOMPARE(newsIn(closer.whileShown), QList<Heard>{});
 
     form1.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form1));
@@ -498,23 +510,10 @@ void TestAccessibleEvents::aMessageFromTheMenuIsAloneOnTheScreen() {
     help->setActiveAction(help->actions().at(0));
     heard();
 
-    QList<Heard> whileShown;
-    bool closed = false;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (box == nullptr || !box->isVisible())
-            return;
-        closer.stop();
-        QTest::qWait(100);
-        whileShown = heard();
-        box->accept();
-        closed = true;
-    });
-    closer.start(10);
+    BoxCloser closer;
     QTest::keyClick(help, Qt::Key_Return);
-    QTRY_VERIFY(closed);
-    QCOMPARE(whileShown, QList<Heard>{});
+    QTRY_VERIFY(closer.closed);
+    QCOMPARE(closer.whileShown, QList<Heard>{});
     // The board has the focus again once the message is gone, and tells nothing of it twice.
     form1.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&form1));

@@ -199,8 +199,8 @@ inline bool centredOnScreen(const Geometry& g) {
            qAbs(2 * (g.y - area.y()) + g.height - area.height()) <= 1;
 }
 
-inline QString describe(const Geometry& g) {
-    const QRect area = workArea();
+// A window's geometry and the area it is judged in: the work area, unless another is named.
+inline QString describe(const Geometry& g, const QRect& area = workArea()) {
     return QStringLiteral("%1x%2 at %3,%4 in %5x%6 at %7,%8")
         .arg(g.width)
         .arg(g.height)

@@ -69,18 +69,6 @@ bool centredIn(const Geometry& g, const QRect& monitor) {
     return centred(monitor & workArea()) || centred(monitor);
 }
 
-QString where(const Geometry& g, const QRect& area) {
-    return QStringLiteral("%1x%2 at %3,%4 in %5x%6 at %7,%8")
-        .arg(g.width)
-        .arg(g.height)
-        .arg(g.x)
-        .arg(g.y)
-        .arg(area.width())
-        .arg(area.height())
-        .arg(area.x())
-        .arg(area.y());
-}
-
 void movePointer(QPoint at) {
     xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
@@ -351,8 +339,8 @@ void Desk::firstWindowOnThePointersMonitor() {
     Game game;
     QVERIFY(game.mainWindow() != 0);
     const QRect area = expected;
-    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), area), qPrintable(where(game.frame(), area)),
-                              5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), area),
+                              qPrintable(describe(game.frame(), area)), 5000);
 }
 
 // Moved onto another monitor, the window stays there for the next game, centred on it.
@@ -362,18 +350,18 @@ void Desk::newGameOnTheMonitorTheWindowIsOn() {
     Game game;
     QVERIFY(game.mainWindow() != 0);
     QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), right),
-                              qPrintable(where(game.frame(), right)), 5000);
+                              qPrintable(describe(game.frame(), right)), 5000);
     xdotool({QStringLiteral("windowmove"), QString::number(game.mainWindow()),
              QStringLiteral("100"), QStringLiteral("100")});
     QTRY_VERIFY_WITH_TIMEOUT(game.geometry().x < left.right() - 200, 5000);
     game.keys(QStringLiteral("F2"));
-    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), left), qPrintable(where(game.frame(), left)),
-                              5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), left),
+                              qPrintable(describe(game.frame(), left)), 5000);
     game.keys(QStringLiteral("ctrl+i"));
     const QSize intermediate = layout::clientSize(10, 10);
     QTRY_COMPARE_WITH_TIMEOUT(game.geometry().width, intermediate.width(), 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), left), qPrintable(where(game.frame(), left)),
-                              5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), left),
+                              qPrintable(describe(game.frame(), left)), 5000);
 }
 
 // The left monitor at 100 %, the right one at 200 %: dragged onto the right one, the window
@@ -407,7 +395,7 @@ void Desk::moveOntoAnotherScaleTakesItWhole() {
     QVERIFY(game.waitForSize(2 * before.width, 2 * before.height));
     game.keys(QStringLiteral("F2"));
     QTRY_VERIFY2_WITH_TIMEOUT(centredIn(game.frame(), right),
-                              qPrintable(where(game.frame(), right)), 5000);
+                              qPrintable(describe(game.frame(), right)), 5000);
 }
 
 // Moves the window across by `dx` pixels: as the player does, by dragging its title bar with
@@ -452,7 +440,7 @@ void Desk::placedOnceTheWindowManagerHasPlacedIt() {
         slow.pump();
         QTest::qWait(100);
     }
-    QVERIFY2(centredIn(game.frame(), below), qPrintable(where(game.frame(), below)));
+    QVERIFY2(centredIn(game.frame(), below), qPrintable(describe(game.frame(), below)));
 }
 
 void Desk::fractionalScale_data() {
@@ -492,11 +480,11 @@ void Desk::fractionalScale() {
         return qAbs(2 * (g.x - area.x()) + g.width - area.width()) <= slack &&
                qAbs(2 * (g.y - area.y()) + g.height - area.height()) <= slack;
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(centred(), qPrintable(where(game.frame(), area)), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(centred(), qPrintable(describe(game.frame(), area)), 5000);
     game.keys(QStringLiteral("ctrl+i"));
     QTRY_COMPARE_WITH_TIMEOUT(game.geometry().width,
                               qRound(layout::clientSize(10, 10).width() * scale), 5000);
-    QTRY_VERIFY2_WITH_TIMEOUT(centred(), qPrintable(where(game.frame(), area)), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(centred(), qPrintable(describe(game.frame(), area)), 5000);
 }
 
 QTEST_GUILESS_MAIN(Desk)
