@@ -92,6 +92,7 @@ int main(int argc, char* argv[]) {
     QApplication::setWindowIcon(program.images.programIcon());
     fusefield::DestroyedFromOutside destroyedFromOutside(program.form1);
     app.installNativeEventFilter(&destroyedFromOutside);
+    const fusefield::KeyboardFocusCheck keyboardFocusCheck;
     program.start();
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -12,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 // The toolkit hands a window's pictures to the X server through shared memory. Where the server
@@ -120,6 +122,46 @@ bool DestroyedFromOutside::nativeEventFilter(const QByteArray& eventType, void* 
     // game, and its own event loop returns once this event is dealt with.
     widget->close();
     return false;
+}
+
+KeyboardFocusCheck::KeyboardFocusCheck() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    connection_ = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection_ == nullptr)
+        return;
+    // The toolkit forgets a destroyed active window without telling: its end is watched.
+    connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow* active) {
+        disconnect(activeGone_);
+        if (active != nullptr)
+            activeGone_ = connect(active, &QObject::destroyed, this, &KeyboardFocusCheck::check);
+    });
+}
+
+void KeyboardFocusCheck::check() {
+    if (QGuiApplication::focusWindow() != nullptr)
+        return;
+    xcb_get_input_focus_reply_t* reply =
+        xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr);
+    const xcb_window_t focus = reply != nullptr ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+    std::free(reply);
+    for (const QWindow* window : QGuiApplication::topLevelWindows()) {
+        if (!window->isVisible() || window->handle() == nullptr || window->winId() != focus)
+            continue;
+        // Sent to the game's own connection alone (no event mask: to the window's maker). A
+        // focus event also ends the toolkit's wait for one after the destroyed window's, which
+        // would otherwise leave it with no window active once more.
+        xcb_focus_in_event_t event{};
+        event.response_type = XCB_FOCUS_IN;
+        event.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+        event.event = focus;
+        event.mode = XCB_NOTIFY_MODE_NORMAL;
+        xcb_send_event(connection_, 0, focus, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(connection_);
+        return;
+    }
 }
 
 } // namespace fusefield

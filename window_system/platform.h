@@ -4,8 +4,10 @@
 #pragma once
 
 #include <QAbstractNativeEventFilter>
+#include <QObject>
 
 class QWidget;
+struct xcb_connection_t;
 
 namespace fusefield {
 
@@ -33,6 +35,26 @@ public:
 
 private:
     const QWidget& window_;
+};
+
+// What the game does when the toolkit loses track of the keyboard. Showing a modal box, the
+// toolkit asks the window manager to give the box the keyboard, and takes its own request,
+// which reaches it too, for done. A busy window manager may not have carried the request out
+// when the box goes (closed at once, or destroyed by another client): the keyboard has never
+// left the window it was on, so no focus event comes, and the toolkit is left with no window
+// active, the game's keys and shortcuts going nowhere. So when the window the toolkit holds
+// active is destroyed and none is active after it, the X server is asked where the keyboard
+// is; on a shown window of the game, the game is told of it as the server would have told it,
+// by a focus event. Made after the application; it does nothing off X.
+class KeyboardFocusCheck : public QObject {
+public:
+    KeyboardFocusCheck();
+
+private:
+    void check();
+
+    xcb_connection_t* connection_ = nullptr;
+    QMetaObject::Connection activeGone_;
 };
 
 } // namespace fusefield

@@ -6,6 +6,7 @@
 #include "tests/e2e/e2e_game.h"
 
 #include "puzzle/puzzle.h"
+#include "tests/support/fake_window_manager.h"
 #include "tests/support/messages.h"
 
 #include <QTest>
@@ -304,16 +305,33 @@ void EndToEnd::closingTheWindowEndsTheProgram() {
 
 void EndToEnd::boxDestroyedByAnotherClient_data() {
     QTest::addColumn<QString>("box");
-    QTest::newRow("How to Play") << QStringLiteral("How to Play");
-    QTest::newRow("Congratulations") << QStringLiteral("Congratulations");
-    QTest::newRow("Custom Field dialog") << QStringLiteral("Custom Field");
+    QTest::addColumn<bool>("focusedLate");
+    for (const auto& [name, box] : {std::pair{"How to Play", "How to Play"},
+                                    {"Congratulations", "Congratulations"},
+                                    {"Custom Field dialog", "Custom Field"}}) {
+        QTest::addRow("%s", name) << QString::fromLatin1(box) << false;
+        QTest::addRow("%s, before the window manager focuses it", name)
+            << QString::fromLatin1(box) << true;
+    }
 }
 
 // Another client destroys a box or the dialog, as `xdotool windowclose` does. The game goes on
 // as after the box's OK or the dialog's close control: the board takes keys again, and the box
-// or the dialog opens again when asked for.
+// or the dialog opens again when asked for. So too when the box goes before a busy window
+// manager has given it the keyboard, which it was asked to: the keyboard never left the board,
+// and no window manager tells the game so. (The test's own window manager, which never gives a
+// window the keyboard, stands for one that is slow to.)
 void EndToEnd::boxDestroyedByAnotherClient() {
     QFETCH(QString, box);
+    QFETCH(bool, focusedLate);
+    std::optional<fusefield::testing::FakeWindowManager> slowToFocus;
+    if (focusedLate) {
+        if (windowManager_)
+            QSKIP("a real window manager runs");
+        slowToFocus.emplace(fusefield::testing::FakeWindowManager::Ways{
+            .supported = {QStringLiteral("_NET_ACTIVE_WINDOW")}});
+        QVERIFY(slowToFocus->ok());
+    }
     Game game;
     QVERIFY(game.mainWindow() != 0);
     const int menuBar = game.menuBarHeight(5);
