@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSizeF>
+#include <QTimer>
 #include <QWidget>
 
 #include <xcb/xcb.h>
@@ -34,23 +35,6 @@ xcb_connection_t* x11Connection() {
         return nullptr;
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 != nullptr ? x11->connection() : nullptr;
-}
-
-// The atoms of the names, asked for together: one round trip to the server for them all.
-template <std::size_t N>
-std::array<xcb_atom_t, N> internAtoms(xcb_connection_t* connection,
-                                      const std::array<const char*, N>& names) {
-    std::array<xcb_intern_atom_cookie_t, N> asked{};
-    for (std::size_t i = 0; i < N; ++i)
-        asked[i] = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(names[i])),
-                                   names[i]);
-    std::array<xcb_atom_t, N> atoms{};
-    for (std::size_t i = 0; i < N; ++i) {
-        const Reply<xcb_intern_atom_reply_t> reply(
-            xcb_intern_atom_reply(connection, asked[i], nullptr));
-        atoms[i] = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
-    return atoms;
 }
 
 // A property's 32-bit values. The window may be gone: the error is taken here rather than left
@@ -117,38 +101,49 @@ WindowFrame::WindowFrame(QWidget& window, std::function<void()> frameChanged)
     if (connection_ == nullptr)
         return;
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    const auto atoms =
-        internAtoms<4>(connection_, {"_NET_SUPPORTING_WM_CHECK", "_NET_FRAME_EXTENTS",
-                                     "_NET_REQUEST_FRAME_EXTENTS", "_NET_SUPPORTED"});
+    // Asked for together, and taken only once the window is made: their answers come back
+    // meanwhile.
+    const std::array<const char*, 3> names = {"_NET_SUPPORTING_WM_CHECK", "_NET_FRAME_EXTENTS",
+                                              "_NET_REQUEST_FRAME_EXTENTS"};
+    for (std::size_t i = 0; i < names.size(); ++i)
+        atomsAsked_[i] =
+            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(names[i])),
+                            names[i])
+                .sequence;
+}
+
+void WindowFrame::takeAtoms() {
+    std::array<std::uint32_t, 3> atoms{};
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection_, {atomsAsked_[i]}, nullptr));
+        atoms[i] = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
     checkWindowAtom_ = atoms[0];
     frameExtentsAtom_ = atoms[1];
     requestFrameExtentsAtom_ = atoms[2];
-    supportedAtom_ = atoms[3];
 }
 
 void WindowFrame::ask() {
     if (connection_ == nullptr || client_ != 0)
         return;
     client_ = static_cast<xcb_window_t>(window_.winId());
+    takeAtoms();
     QCoreApplication::instance()->installNativeEventFilter(this);
-    const xcb_atom_t request = requestFrameExtentsAtom_;
-    // Sent before the window manager's check, which waits for its own answers: this one comes
-    // back in the same round trip.
-    const xcb_get_property_cookie_t asked =
-        xcb_get_property(connection_, 0, root_, supportedAtom_, XCB_ATOM_ATOM, 0, 4096);
-    const bool managed = windowManagerRuns();
-    const auto supported = property(connection_, asked);
-    if (!managed || !supported ||
-        std::find(supported->begin(), supported->end(), request) == supported->end())
-        return;
+    // Sent whether or not a window manager runs that answers it: one that does not know the
+    // message leaves it unanswered, as does the server with none, and asking first would wait
+    // for the server.
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = client_;
-    message.type = request;
+    message.type = requestFrameExtentsAtom_;
     xcb_send_event(connection_, 0, root_,
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
+    // Whether a window manager runs is read when the window is first placed.
+    checkAsked_ =
+        xcb_get_property(connection_, 0, root_, checkWindowAtom_, XCB_ATOM_WINDOW, 0, 1).sequence;
     xcb_flush(connection_);
 }
 
@@ -170,8 +165,22 @@ void WindowFrame::showPlaced(bool fitsAcross, bool fitsDown, const std::function
 }
 
 WindowFrame::~WindowFrame() {
+    if (checkAsked_ != 0)
+        xcb_discard_reply(connection_, checkAsked_);
     if (client_ != 0 && QCoreApplication::instance() != nullptr)
         QCoreApplication::instance()->removeNativeEventFilter(this);
+}
+
+// Reported once the window system's events that came with the change are handled, the first
+// paint among them: what the change asks of the server waits until the window is drawn.
+void WindowFrame::reportChange() {
+    if (changeQueued_)
+        return;
+    changeQueued_ = true;
+    QTimer::singleShot(0, &window_, [this] {
+        changeQueued_ = false;
+        frameChanged_();
+    });
 }
 
 // The check window that the window manager names on the root exists and names itself. One that
@@ -179,29 +188,37 @@ WindowFrame::~WindowFrame() {
 bool WindowFrame::windowManagerRuns() const {
     if (cachedWindowManagerRuns_)
         return *cachedWindowManagerRuns_;
-    const auto named = property(connection_, root_, checkWindowAtom_, XCB_ATOM_WINDOW, 1);
+    xcb_get_property_cookie_t asked{checkAsked_};
+    checkAsked_ = 0;
+    if (asked.sequence == 0)
+        asked = xcb_get_property(connection_, 0, root_, checkWindowAtom_, XCB_ATOM_WINDOW, 0, 1);
+    const auto named = property(connection_, asked);
     const std::uint32_t check = named && named->size() == 1 ? named->front() : 0;
-    const auto namesItself = [this, check] {
-        const auto itself = property(connection_, check, checkWindowAtom_, XCB_ATOM_WINDOW, 1);
-        return itself && itself->size() == 1 && itself->front() == check;
-    };
-    cachedWindowManagerRuns_ = check != 0 && namesItself();
-    if (*cachedWindowManagerRuns_ && check != watchedCheckWindow_) {
-        // The check window's end is the one sign of a window manager's end that comes to this
-        // client unasked for: the toolkit already hears of the root's properties and of its
-        // own window's properties, parent and place. One that ends before it is watched is
-        // caught by asking once more afterwards.
-        // The asking again shares the round trip of the watch's own check.
-        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        const xcb_void_cookie_t watched =
-            xcb_change_window_attributes_checked(connection_, check, XCB_CW_EVENT_MASK, &mask);
-        const xcb_get_property_cookie_t again =
-            xcb_get_property(connection_, 0, check, checkWindowAtom_, XCB_ATOM_WINDOW, 0, 1);
-        std::free(xcb_request_check(connection_, watched));
-        watchedCheckWindow_ = check;
-        const auto itself = property(connection_, again);
-        cachedWindowManagerRuns_ = itself && itself->size() == 1 && itself->front() == check;
+    if (check == 0) {
+        cachedWindowManagerRuns_ = false;
+        return false;
     }
+    // The check window's end is the one sign of a window manager's end that comes to this client
+    // unasked for: the toolkit already hears of the root's properties and of its own window's
+    // properties, parent and place. A new check window is watched before it is asked whether it
+    // names itself, so that one that ends before it is watched is caught by that question, which
+    // shares the watch's round trip.
+    const bool watchNow = check != watchedCheckWindow_;
+    xcb_void_cookie_t watched{};
+    if (watchNow) {
+        const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        watched =
+            xcb_change_window_attributes_checked(connection_, check, XCB_CW_EVENT_MASK, &mask);
+    }
+    const xcb_get_property_cookie_t itselfAsked =
+        xcb_get_property(connection_, 0, check, checkWindowAtom_, XCB_ATOM_WINDOW, 0, 1);
+    Reply<xcb_generic_error_t> watchFailed;
+    if (watchNow)
+        watchFailed.reset(xcb_request_check(connection_, watched));
+    const auto itself = property(connection_, itselfAsked);
+    cachedWindowManagerRuns_ = itself && itself->size() == 1 && itself->front() == check;
+    if (watchNow && watchFailed == nullptr && *cachedWindowManagerRuns_)
+        watchedCheckWindow_ = check;
     return *cachedWindowManagerRuns_;
 }
 
@@ -214,9 +231,15 @@ QMargins WindowFrame::frame() const {
 }
 
 QMargins WindowFrame::askFrame() const {
-    const auto extents = windowManagerRuns() ? property(connection_, client_, frameExtentsAtom_,
-                                                        XCB_ATOM_CARDINAL, 4)
-                                             : std::nullopt;
+    // Asked before the window manager's check, which waits for its own answers: this one comes
+    // back in the same round trip, and is not read when none runs.
+    const xcb_get_property_cookie_t asked =
+        xcb_get_property(connection_, 0, client_, frameExtentsAtom_, XCB_ATOM_CARDINAL, 0, 4);
+    std::optional<std::vector<std::uint32_t>> extents;
+    if (windowManagerRuns())
+        extents = property(connection_, asked);
+    else
+        xcb_discard_reply(connection_, asked.sequence);
     if (extents && extents->size() == 4) {
         // Left, right, top, bottom; each held below any screen's size, so that no sum of them
         // overflows.
@@ -235,7 +258,8 @@ QMargins WindowFrame::askFrame() const {
                                   told.top() + told.bottom() <= area.height()))
             return told;
     }
-    return measuredFrame(connection_, client_);
+    // A window no window manager has taken into a frame is a child of the root, frameless.
+    return reparented_ ? measuredFrame(connection_, client_) : QMargins();
 }
 
 QRect WindowFrame::workArea(const QScreen& screen) const {
@@ -283,7 +307,11 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
     case XCB_PROPERTY_NOTIFY: {
         const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
         if (change->window == root_ && change->atom == checkWindowAtom_) {
-            // A window manager starts, or another takes over.
+            // A window manager starts, or another takes over: an answer asked for before says
+            // nothing of it.
+            if (checkAsked_ != 0)
+                xcb_discard_reply(connection_, checkAsked_);
+            checkAsked_ = 0;
             cachedWindowManagerRuns_.reset();
             cachedFrame_.reset();
         }
@@ -292,7 +320,7 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
             // Told while the window manager is still taking the window on, the frame is
             // reported once it has done so.
             if (takenOn())
-                frameChanged_();
+                reportChange();
             else
                 toldBeforeTakenOn_ = true;
         }
@@ -300,8 +328,10 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
     }
     case XCB_REPARENT_NOTIFY: {
         // Taken into a frame, or handed back to the root by a window manager that went.
-        if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == client_)
+        if (static_cast<const xcb_reparent_notify_event_t*>(message)->window == client_) {
+            reparented_ = true;
             cachedFrame_.reset();
+        }
         break;
     }
     case XCB_MAP_NOTIFY:
@@ -310,7 +340,7 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
             mapped_ = true;
             if (toldBeforeTakenOn_) {
                 toldBeforeTakenOn_ = false;
-                frameChanged_();
+                reportChange();
             }
         }
         break;

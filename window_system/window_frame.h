@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QRect>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -30,8 +31,9 @@ public:
     WindowFrame& operator=(const WindowFrame&) = delete;
 
     // Asks the window manager for the frame it will draw, and returns at once: the answer has
-    // the rest of the start-up to arrive in. This makes the window's native handle; its size
-    // limits should be set by then, since whether it can be resized changes the frame.
+    // the rest of the start-up to arrive in, as has the question whether a window manager runs.
+    // This makes the window's native handle; its size limits should be set by then, since
+    // whether it can be resized changes the frame.
     void ask();
 
     // Shows the window for the first time while its frame is not known yet. The window manager
@@ -69,9 +71,11 @@ public:
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
+    void takeAtoms();
     bool windowManagerRuns() const;
     QMargins askFrame() const;
     void setGravity(std::uint32_t gravity);
+    void reportChange();
 
     QWidget& window_;
     std::function<void()> frameChanged_;
@@ -83,7 +87,10 @@ private:
     std::uint32_t checkWindowAtom_ = 0;
     std::uint32_t frameExtentsAtom_ = 0;
     std::uint32_t requestFrameExtentsAtom_ = 0;
-    std::uint32_t supportedAtom_ = 0;
+    // Asked for as the frame is made, and taken when the window is; until then none is.
+    std::array<std::uint32_t, 3> atomsAsked_{};
+    // The root's check window, asked for with the frame and read when first needed; 0 once read.
+    mutable std::uint32_t checkAsked_ = 0;
     // The frame as last asked, and whether a window manager runs, until an event says they
     // may have changed.
     mutable std::optional<QMargins> cachedFrame_;
@@ -91,6 +98,11 @@ private:
     // Whether the window is shown, and whether a frame was told before it was.
     bool mapped_ = false;
     bool toldBeforeTakenOn_ = false;
+    // Whether a window manager has ever put the window into a frame: until then it is a child
+    // of the root, with no frame to measure.
+    bool reparented_ = false;
+    // A change to report is on its way: reported once the events that came with it are handled.
+    bool changeQueued_ = false;
     // The window manager's check window whose end is watched for, if any.
     mutable std::uint32_t watchedCheckWindow_ = 0;
 };

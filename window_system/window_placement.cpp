@@ -87,6 +87,9 @@ void WindowPlacement::takeScreensScale() {
 QScreen* WindowPlacement::screenToCentreOn() const {
     if (window_.isVisible())
         return window_.screen();
+    // With one screen there is nothing to choose, and the pointer is not asked of the server.
+    if (const QList<QScreen*> screens = QGuiApplication::screens(); screens.size() == 1)
+        return screens.front();
     if (QScreen* pointer = QGuiApplication::screenAt(QCursor::pos()))
         return pointer;
     return QGuiApplication::primaryScreen();
