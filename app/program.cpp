@@ -1,6 +1,8 @@
 // Assembly of the program's parts.
 #include "app/program.h"
 
+#include <QMetaObject>
+
 namespace fusefield {
 
 Program::Program(std::unique_ptr<RandomSource> random)
@@ -10,6 +12,9 @@ Program::Program(std::unique_ptr<RandomSource> random)
 void Program::start() {
     form1.Form_Load();
     form1.show();
+    // While the window system puts the window on the screen: the first paint then only copies.
+    QMetaObject::invokeMethod(
+        &form1, [this] { form1.view().preparePictures(); }, Qt::QueuedConnection);
 }
 
 } // namespace fusefield

@@ -22,6 +22,17 @@ ElementView::ElementView(const ImageSet& images, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
+namespace {
+
+// The scale of the copies of the pictures that a device pixel ratio paints from: the ratio
+// itself where it is whole, and 1 where it is not, the pictures then enlarged as they are drawn.
+int pictureScale(qreal ratio) {
+    const int whole = qRound(ratio);
+    return whole >= 1 && qFuzzyCompare(ratio, qreal(whole)) ? whole : 1;
+}
+
+} // namespace
+
 const QPixmap& ElementView::pixmapOf(int pictureId) const {
     return pictureId == initialFacePicture ? images_.initialFace() : images_.picture(pictureId);
 }
@@ -106,6 +117,14 @@ int ElementView::elementAtDevicePixel(QPoint pixel) const {
     return -1;
 }
 
+void ElementView::preparePictures() const {
+    const int scale = pictureScale(devicePixelRatioF());
+    for (const Element& e : elements_) {
+        if (e.visible)
+            pixmapOf(e.pictureId, scale);
+    }
+}
+
 void ElementView::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     // Pictures are pixel art: each picture pixel becomes a solid block of device pixels, never
@@ -122,8 +141,7 @@ void ElementView::paintEvent(QPaintEvent* event) {
     // copies pixels rather than enlarging them (the stretched pieces are one pixel thick along
     // their stretch, so they come out the same). At a fractional scale neighbouring blocks
     // differ by a device pixel, and the pictures are enlarged as they are drawn.
-    const int whole = qRound(grid.scale);
-    const int scale = whole >= 1 && qFuzzyCompare(grid.scale, qreal(whole)) ? whole : 1;
+    const int scale = pictureScale(grid.scale);
     for (const Element& e : elements_) {
         if (!e.visible)
             continue;

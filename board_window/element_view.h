@@ -89,6 +89,9 @@ public:
     const QPixmap& pixmapOf(int pictureId) const;
     // The same picture for a whole device pixel ratio: pixmapOf() enlarged `scale` times.
     const QPixmap& pixmapOf(int pictureId, int scale) const;
+    // Makes ready the pictures that the next whole paint draws, at the view's scale now, so
+    // that the paint only copies them: for the time the window waits for the window system.
+    void preparePictures() const;
 
     // A thin two-tone frame drawn in front of every element, over rect; none while rect is
     // empty. It covers the edge of what lies under it and changes no element's picture.

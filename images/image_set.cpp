@@ -10,18 +10,26 @@
 namespace fusefield {
 
 ImageSet::ImageSet() {
-    // Building everything costs well under a millisecond, so it is done up front.
+    // Each picture is drawn the first time it is asked for: a board shows a few of them, and
+    // the window's first frame waits only for those.
     const std::vector<int>& all = ids();
     slots_.assign(static_cast<std::size_t>(all.back()) + 1, -1);
-    images_.reserve(all.size());
+    rows_.reserve(all.size());
     for (const PictureRow& row : pictureTable()) {
         for (int id = row.first; id < row.first + row.count; ++id) {
-            slots_[static_cast<std::size_t>(id)] = static_cast<int>(images_.size());
-            images_.push_back(row.build(id));
+            slots_[static_cast<std::size_t>(id)] = static_cast<int>(rows_.size());
+            rows_.push_back(&row);
         }
     }
-    pixmaps_.resize(images_.size());
-    initialFace_ = pictures::initialFace(image(picture::smile));
+    images_.resize(rows_.size());
+    pixmaps_.resize(rows_.size());
+}
+
+const QImage& ImageSet::imageAt(std::size_t slot) const {
+    QImage& image = images_[slot];
+    if (image.isNull())
+        image = rows_[slot]->build(ids()[slot]);
+    return image;
 }
 
 const std::vector<int>& ImageSet::ids() {
@@ -39,7 +47,7 @@ const std::vector<int>& ImageSet::ids() {
 const QImage& ImageSet::image(int id) const {
     const int slot = slotOf(id);
     assert(slot >= 0 && "no picture has this ID");
-    return slot >= 0 ? images_[static_cast<std::size_t>(slot)] : missing_;
+    return slot >= 0 ? imageAt(static_cast<std::size_t>(slot)) : missing_;
 }
 
 const QPixmap& ImageSet::picture(int id) const {
@@ -49,7 +57,7 @@ const QPixmap& ImageSet::picture(int id) const {
         return missingPixmap_;
     QPixmap& pixmap = pixmaps_[static_cast<std::size_t>(slot)];
     if (pixmap.isNull())
-        pixmap = QPixmap::fromImage(images_[static_cast<std::size_t>(slot)]);
+        pixmap = QPixmap::fromImage(imageAt(static_cast<std::size_t>(slot)));
     return pixmap;
 }
 
@@ -91,20 +99,22 @@ const QPixmap& ImageSet::picture(int id, int scale) const {
     const int slot = slotOf(id);
     if (scale <= 1 || slot < 0)
         return picture(id);
-    return enlarged(static_cast<std::size_t>(slot), images_[static_cast<std::size_t>(slot)], scale);
+    return enlarged(static_cast<std::size_t>(slot), imageAt(static_cast<std::size_t>(slot)), scale);
 }
 
 const QPixmap& ImageSet::initialFace(int scale) const {
-    return scale <= 1 ? initialFace() : enlarged(images_.size(), initialFace_, scale);
+    return scale <= 1 ? initialFace() : enlarged(images_.size(), initialFaceImage(), scale);
 }
 
 const QPixmap& ImageSet::initialFace() const {
     if (!initialFacePixmap_)
-        initialFacePixmap_ = QPixmap::fromImage(initialFace_);
+        initialFacePixmap_ = QPixmap::fromImage(initialFaceImage());
     return *initialFacePixmap_;
 }
 
 const QImage& ImageSet::initialFaceImage() const {
+    if (initialFace_.isNull())
+        initialFace_ = pictures::initialFace(image(picture::smile));
     return initialFace_;
 }
 

@@ -13,6 +13,8 @@
 
 namespace fusefield {
 
+struct PictureRow;
+
 class ImageSet {
 public:
     ImageSet();
@@ -50,15 +52,20 @@ private:
                    : -1;
     }
 
-    std::vector<int> slots_;     // by ID, 0 up to the largest
-    std::vector<QImage> images_; // by slot, in the order of ids()
+    // The picture in a slot, drawn on its first use.
+    const QImage& imageAt(std::size_t slot) const;
+
+    std::vector<int> slots_; // by ID, 0 up to the largest
+    // By slot, in the order of ids(): the row that draws the picture, and the picture once drawn.
+    std::vector<const PictureRow*> rows_;
+    mutable std::vector<QImage> images_;
     // Pixmaps need a running GUI application, so each is made on its first use; null till then.
     mutable std::vector<QPixmap> pixmaps_;
     // The pictures enlarged, by scale from 2 up and then by slot, the initial face after the
     // last slot; null till first asked for.
     const QPixmap& enlarged(std::size_t slot, const QImage& source, int scale) const;
     mutable std::vector<std::vector<QPixmap>> enlarged_;
-    QImage initialFace_;
+    mutable QImage initialFace_;
     mutable std::optional<QPixmap> initialFacePixmap_;
     // One icon for every game, so that the window can tell it already has it.
     mutable std::optional<QIcon> windowIcon_;
