@@ -8,6 +8,7 @@
 #include "puzzle/puzzle.h"
 
 #include <memory>
+#include <thread>
 
 namespace fusefield {
 
@@ -18,6 +19,12 @@ public:
     // Runs the first game's start-up and shows the window.
     void start();
 
+private:
+    // Reads the system's fonts while the window is built: the window's first size needs them.
+    // First, so that it starts before everything else, and ends after it.
+    std::jthread fonts_;
+
+public:
     // Declared before the window that borrows them, so they outlive it and its view.
     Puzzle puzzle;
     const ImageSet images;
