@@ -51,6 +51,15 @@ TableAccessible& BoardAccessible::table() const {
     return static_cast<TableAccessible&>(part(3));
 }
 
+void BoardAccessible::renewTable() {
+    QAccessibleEvent gone(&table(), QAccessible::ObjectDestroyed);
+    QAccessible::updateAccessibility(&gone);
+    QAccessible::deleteAccessibleInterface(partIds_[3]);
+    partIds_[3] = QAccessible::registerAccessibleInterface(new TableAccessible(*this));
+    QAccessibleEvent made(&table(), QAccessible::ObjectCreated);
+    QAccessible::updateAccessibility(&made);
+}
+
 namespace {
 
 QAccessibleInterface* boardFactory(const QString& key, QObject* object) {

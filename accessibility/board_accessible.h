@@ -55,6 +55,10 @@ public:
     FaceAccessible& face() const;
     CounterAccessible& seconds() const;
     TableAccessible& table() const;
+    // A new board is a new table: tools that keep what a table told them, such as its size,
+    // meet the new one as another object. The tools are told the old one went and the new one
+    // came.
+    void renewTable();
 
 private:
     QAccessibleInterface& part(std::size_t i) const {

@@ -187,10 +187,9 @@ void BoardAnnouncer::boardBuilt() {
     BoardAccessible* board = listeningBoard(form1_);
     if (board == nullptr)
         return;
-    // Qt hands the event to the table first, which forgets the old board's cells.
-    QAccessibleTableModelChangeEvent event(&board->table(),
-                                           QAccessibleTableModelChangeEvent::ModelReset);
-    QAccessible::updateAccessibility(&event);
+    // The old board's cells go with its table. A reader that keeps what it learnt of a table
+    // for a while, its size among it, would tell the old board's size otherwise.
+    board->renewTable();
     // The focus was on a cell that is gone; it is on the new board's first cell now.
     focusCursor(*board);
     tellNewsWhenActionEnds();

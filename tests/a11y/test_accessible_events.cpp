@@ -30,7 +30,7 @@ namespace {
 //   focus  the focus came to the cursor on cell x,y        news   words said to the player
 //   name   cell x,y has a new name                         face   the face's new mood
 //   text   a counter's new text                            value  a counter's new value
-//   reset  the table's cells are all new                  said   the focused cursor's new words
+//   table  a new table of cells, its columns by its rows   said   the focused cursor's new words
 struct Heard {
     QString kind;
     QString at; // a cell's x,y, a counter's name, or empty
@@ -102,8 +102,11 @@ void record(QAccessibleEvent* event) {
                       static_cast<QAccessibleValueChangeEvent*>(event)->value().toString()};
         break;
     case QAccessible::Table:
-        if (event->type() == QAccessible::TableModelChanged)
-            h = Heard{QStringLiteral("reset"), QString(), QString()};
+        if (event->type() == QAccessible::ObjectCreated) {
+            const QAccessibleTableInterface* table = source->tableInterface();
+            h = Heard{QStringLiteral("table"), QString(),
+                      QStringLiteral("%1 by %2").arg(table->columnCount()).arg(table->rowCount())};
+        }
         break;
     default:
         break;
@@ -355,21 +358,27 @@ void TestAccessibleEvents::newBoardForgetsTheOldCells() {
     game.program.form1.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&game.program.form1));
     QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&game.view());
-    QAccessibleInterface* table = board->child(3);
-    QAccessibleInterface* first = table->child(0);
-    const QAccessible::Id before = QAccessible::uniqueId(first);
+    const QAccessible::Id tableBefore = QAccessible::uniqueId(board->child(3));
+    const QAccessible::Id before = QAccessible::uniqueId(board->child(3)->child(0));
     heard();
 
     game.program.controls.mnuGame_Click(4);
     const QList<Heard> events = heard();
-    const Heard reset{QStringLiteral("reset"), QString(), QString()};
-    QVERIFY(events.contains(reset));
-    // The focus goes to the cursor on the new board's first cell after the reset, and the new
+    // The new board is a new table, told with its size: a tool that kept the old table's size
+    // meets another object.
+    const Heard newTable{QStringLiteral("table"), QString(), QStringLiteral("30 by 16")};
+    QVERIFY(events.contains(newTable));
+    QVERIFY(QAccessible::accessibleInterface(tableBefore) == nullptr);
+    QAccessibleInterface* table = board->child(3);
+    QVERIFY(QAccessible::uniqueId(table) != tableBefore);
+    QCOMPARE(table->parent(), board);
+    QCOMPARE(board->indexOfChild(table), 3);
+    // The focus goes to the cursor on the new board's first cell after that, and the new
     // board is told once, with its level, size and mines.
     const qsizetype focus = events.indexOf(Heard{QStringLiteral("focus"), QStringLiteral("0,0"),
                                                  QString::number(game.clue(game.cell(0, 0)))});
     QVERIFY(focus >= 0);
-    QVERIFY(events.indexOf(reset) < focus);
+    QVERIFY(events.indexOf(newTable) < focus);
     const QList<Heard> news = [&] {
         QList<Heard> found;
         for (const Heard& h : events) {

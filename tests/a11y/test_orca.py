@@ -330,8 +330,15 @@ def main():
         # Where the toolkit announces, the count is told over the message; elsewhere when the
         # focus is back on the board.
         step("the message closed", "Return", ["row 5", "column 1", "...0 mines left"])
-        step("a new level", "ctrl+i", ["Intermediate, 10 by 10, 15 mines"])
-        step("a new game of it", "F2", ["Intermediate, 10 by 10, 15 mines"])
+        def table_size(across, down):
+            """Whatever the board says of its size is the new board's size."""
+            def check(heard):
+                return all(plain(h) == "table with %d rows %d columns" % (down, across)
+                           for h in heard if plain(h).startswith("table with"))
+            return check
+
+        step("a new level", "ctrl+i", ["Intermediate, 10 by 10, 15 mines"], table_size(10, 10))
+        step("a new game of it", "F2", ["Intermediate, 10 by 10, 15 mines"], table_size(10, 10))
         step("a step right on the new board", "Right", ["column 2"], one_number)
         step("flat review: the cursor's row", "KP_Up", [],
              lambda heard: any(re.fullmatch(r"[0-8]( [0-8]){9}", plain(h)) for h in heard))
@@ -359,7 +366,8 @@ def main():
         def no_marker(heard):
             return not any("&" in h for h in heard)
 
-        # The dialog's labels are read without their access-key marker; each OK is told.
+        # The dialog's labels are read without their access-key marker; each OK is told, and
+        # the board's size is the new one.
         for across, down, mines in ((6, 4, 3), (9, 3, 2), (7, 5, 4)):
             step("Custom...", "ctrl+c", ["Custom Field dialog", "OK..."])
             step("the width field", "Tab", ["Width: text"], no_marker)
@@ -368,7 +376,9 @@ def main():
             step("the mines field", "ctrl+a %s Tab" % " ".join(str(down)), ["Mines: text"],
                  no_marker)
             step("OK", "ctrl+a %s Tab Tab space" % " ".join(str(mines)),
-                 ["Custom, %d by %d, %d mines" % (across, down, mines)])
+                 ["table with %d rows %d columns" % (down, across),
+                  "Custom, %d by %d, %d mines" % (across, down, mines)],
+                 table_size(across, down))
         step("the Help menu", "alt+h", ["How to Play"])
         def read_once(heard):
             """The message read once; or, where the toolkit gives the window back its focus for
