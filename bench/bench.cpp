@@ -7,6 +7,7 @@
 #include "images/image_set.h"
 #include "puzzle/levels.h"
 #include "puzzle/puzzle.h"
+#include "window_system/window_manager.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -20,7 +21,6 @@
 #include <QScreen>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -774,7 +774,8 @@ public:
     bool ok() const { return connection_ != nullptr; }
     const QString& name() const { return name_; }
 
-    // Starts a window manager in its own empty home and waits until it manages the screen.
+    // Starts a window manager in its own empty home and waits until it is ready, as the tests
+    // wait for one.
     bool startWindowManager(const QString& program, const QStringList& arguments) {
         if (!home_.isValid())
             return false;
@@ -787,22 +788,11 @@ public:
         windowManager_.setStandardOutputFile(QProcess::nullDevice());
         windowManager_.setStandardErrorFile(QProcess::nullDevice());
         windowManager_.start(program, arguments);
-        if (!windowManager_.waitForStarted(5000))
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (!windowManagerRuns() && waited.elapsed() < 10000)
-            QThread::msleep(20);
-        // Let it finish setting up the screen (panels, work area) before anything is measured.
-        QThread::msleep(500);
-        return windowManagerRuns();
+        return windowManager_.waitForStarted(5000) &&
+               windowManager::waitUntilReady(connection_, root(), 20000);
     }
 
-    // Whether a window manager has put up its check window, and that window is still there.
-    bool windowManagerRuns() const {
-        const xcb_window_t check = windowProperty(root(), "_NET_SUPPORTING_WM_CHECK");
-        return check != XCB_NONE && windowProperty(check, "_NET_SUPPORTING_WM_CHECK") == check;
-    }
+    bool windowManagerRuns() const { return windowManager::runs(connection_, root()); }
 
 private:
     static void stop(QProcess& process) {
@@ -816,26 +806,6 @@ private:
     }
     xcb_window_t root() const {
         return xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-    }
-    xcb_atom_t atom(const char* name) const {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection_,
-            xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr);
-        const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_NONE};
-        std::free(reply);
-        return atom;
-    }
-    // The first window of a WINDOW property, or none; none too for a window that is gone.
-    xcb_window_t windowProperty(xcb_window_t window, const char* name) const {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection_,
-            xcb_get_property(connection_, 0, window, atom(name), XCB_ATOM_WINDOW, 0, 1), nullptr);
-        xcb_window_t value = XCB_NONE;
-        if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-            std::memcpy(&value, xcb_get_property_value(reply), sizeof value);
-        std::free(reply);
-        return value;
     }
 
     QProcess server_;

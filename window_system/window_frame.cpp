@@ -2,6 +2,8 @@
 // its answer, or measured from the windows it put around the client.
 #include "window_system/window_frame.h"
 
+#include "window_system/window_manager.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
@@ -103,7 +105,7 @@ WindowFrame::WindowFrame(QWidget& window, std::function<void()> frameChanged)
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     // Asked for together, and taken only once the window is made: their answers come back
     // meanwhile.
-    const std::array<const char*, 3> names = {"_NET_SUPPORTING_WM_CHECK", "_NET_FRAME_EXTENTS",
+    const std::array<const char*, 3> names = {windowManager::checkAtomName, "_NET_FRAME_EXTENTS",
                                               "_NET_REQUEST_FRAME_EXTENTS"};
     for (std::size_t i = 0; i < names.size(); ++i)
         atomsAsked_[i] =
@@ -142,8 +144,7 @@ void WindowFrame::ask() {
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char*>(&message));
     // Whether a window manager runs is read when the window is first placed.
-    checkAsked_ =
-        xcb_get_property(connection_, 0, root_, checkWindowAtom_, XCB_ATOM_WINDOW, 0, 1).sequence;
+    checkAsked_ = windowManager::askCheckWindow(connection_, root_, checkWindowAtom_).sequence;
     xcb_flush(connection_);
 }
 
@@ -183,18 +184,17 @@ void WindowFrame::reportChange() {
     });
 }
 
-// The check window that the window manager names on the root exists and names itself. One that
-// has died leaves the root's properties behind, but its windows go with it.
+// By the rule of window_manager.h, in its two steps, each sharing a round trip with other
+// requests: the check window the root names, and whether it names itself.
 bool WindowFrame::windowManagerRuns() const {
     if (cachedWindowManagerRuns_)
         return *cachedWindowManagerRuns_;
     xcb_get_property_cookie_t asked{checkAsked_};
     checkAsked_ = 0;
     if (asked.sequence == 0)
-        asked = xcb_get_property(connection_, 0, root_, checkWindowAtom_, XCB_ATOM_WINDOW, 0, 1);
-    const auto named = property(connection_, asked);
-    const std::uint32_t check = named && named->size() == 1 ? named->front() : 0;
-    if (check == 0) {
+        asked = windowManager::askCheckWindow(connection_, root_, checkWindowAtom_);
+    const xcb_window_t check = windowManager::checkWindowNamed(connection_, asked);
+    if (check == XCB_WINDOW_NONE) {
         cachedWindowManagerRuns_ = false;
         return false;
     }
@@ -211,12 +211,11 @@ bool WindowFrame::windowManagerRuns() const {
             xcb_change_window_attributes_checked(connection_, check, XCB_CW_EVENT_MASK, &mask);
     }
     const xcb_get_property_cookie_t itselfAsked =
-        xcb_get_property(connection_, 0, check, checkWindowAtom_, XCB_ATOM_WINDOW, 0, 1);
+        windowManager::askCheckWindow(connection_, check, checkWindowAtom_);
     Reply<xcb_generic_error_t> watchFailed;
     if (watchNow)
         watchFailed.reset(xcb_request_check(connection_, watched));
-    const auto itself = property(connection_, itselfAsked);
-    cachedWindowManagerRuns_ = itself && itself->size() == 1 && itself->front() == check;
+    cachedWindowManagerRuns_ = windowManager::checkWindowNamed(connection_, itselfAsked) == check;
     if (watchNow && watchFailed == nullptr && *cachedWindowManagerRuns_)
         watchedCheckWindow_ = check;
     return *cachedWindowManagerRuns_;

@@ -72,6 +72,8 @@ public:
 
 private:
     void takeAtoms();
+    // By the one rule of window_manager.h; asked of the server again only after the window
+    // system has told of a change that can alter it.
     bool windowManagerRuns() const;
     QMargins askFrame() const;
     void setGravity(std::uint32_t gravity);

@@ -5,6 +5,7 @@
 #include "board_window/layout.h"
 #include "custom_field/form2_layout.h"
 #include "tests/support/x_session.h"
+#include "window_system/window_manager.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,13 +69,9 @@ inline XClient& server() {
     return client;
 }
 
-// Whether a window manager has announced itself on the screen, as the window standards ask,
-// and still runs: the window it names names itself.
+// Whether a window manager runs now, by the game's own rule.
 inline bool windowManagerRuns() {
-    const XClient& x = server();
-    const QList<quint32> check = x.property(x.root(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW);
-    return !check.isEmpty() &&
-           x.property(check.first(), "_NET_SUPPORTING_WM_CHECK", XCB_ATOM_WINDOW) == check;
+    return fusefield::windowManager::runs(server().connection(), server().root());
 }
 
 // The client area with the window manager's frame around it; without a window manager, the
@@ -102,7 +99,7 @@ public:
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Starts it and waits up to twenty seconds for it to announce itself and frame windows.
+    // Starts it and waits up to twenty seconds for it to be ready.
     bool start() {
         if (!home_.isValid() || command_.isEmpty())
             return false;
@@ -124,13 +121,8 @@ public:
         process_.start(command_.first(), command_.mid(1));
         if (!process_.waitForStarted())
             return false;
-        QElapsedTimer clock;
-        clock.start();
-        while (!windowManagerRuns() && clock.elapsed() < 10000)
-            QThread::msleep(20);
-        // Named is not yet ready: it is once it has framed a window of the test's own.
-        return windowManagerRuns() &&
-               server().windowManagerFrames(static_cast<int>(qMax(0LL, 20000 - clock.elapsed())));
+        const XClient& x = server();
+        return fusefield::windowManager::waitUntilReady(x.connection(), x.root(), 20000);
     }
 
     // Ends it as a crash would: whatever it left on the root and on the windows stays there.

@@ -1,8 +1,8 @@
-// Waits until a window manager frames new windows on the display that DISPLAY names, for the
-// test scripts that start one: a window manager that has only named itself may not read what
-// reaches it yet. Ends with 0 once it frames, 1 when it has not done so within the seconds
-// given (20 by default).
+// Waits until a window manager is ready on the display that DISPLAY names, for the test
+// scripts that start one: it runs and frames new windows, as window_manager.h decides. Ends
+// with 0 once it is, 1 when it is not within the seconds given (20 by default).
 #include "tests/support/x_session.h"
+#include "window_system/window_manager.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,8 +14,8 @@ int main(int argc, char* argv[]) {
         std::fputs("window_manager_ready: no connection to the X server\n", stderr);
         return 1;
     }
-    if (!x.windowManagerFrames(seconds * 1000)) {
-        std::fprintf(stderr, "window_manager_ready: no window manager framed a window in %d s\n",
+    if (!fusefield::windowManager::waitUntilReady(x.connection(), x.root(), seconds * 1000)) {
+        std::fprintf(stderr, "window_manager_ready: no window manager was ready in %d s\n",
                      seconds);
         return 1;
     }

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <string_view>
 #include <sys/uio.h>
 
 namespace fusefield::testing {
@@ -177,71 +176,6 @@ bool XClient::framed(xcb_window_t window) const {
     const Reply<xcb_query_tree_reply_t> tree(
         xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
     return tree != nullptr && tree->parent != tree->root;
-}
-
-bool XClient::windowManagerFrames(int timeoutMs) {
-    if (!connected())
-        return false;
-    QElapsedTimer clock;
-    clock.start();
-    const auto waitFor = [&clock, timeoutMs](const auto& done) {
-        while (!done()) {
-            if (clock.elapsed() >= timeoutMs)
-                return false;
-            QThread::msleep(5);
-        }
-        return true;
-    };
-    const auto parentOf = [this](xcb_window_t window) {
-        const Reply<xcb_query_tree_reply_t> tree(
-            xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr));
-        return tree != nullptr ? tree->parent : xcb_window_t{XCB_NONE};
-    };
-    const std::string_view name = "window manager probe";
-    xcb_window_t probe = XCB_NONE;
-    xcb_window_t frame = XCB_NONE;
-    while (frame == XCB_NONE && clock.elapsed() < timeoutMs) {
-        // A new window each time: one whose request came before the window manager redirected
-        // the screen's requests to itself is mapped unframed, and asking again maps nothing.
-        if (probe != XCB_NONE)
-            xcb_destroy_window(connection_, probe);
-        probe = xcb_generate_id(connection_);
-        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, probe, root(), 0, 0, 16, 16, 0,
-                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, probe, XCB_ATOM_WM_NAME,
-                            XCB_ATOM_STRING, 8, static_cast<uint32_t>(name.size()), name.data());
-        xcb_map_window(connection_, probe);
-        sync();
-        QElapsedTimer asked;
-        asked.start();
-        while (frame == XCB_NONE && asked.elapsed() < 100) {
-            const xcb_window_t parent = parentOf(probe);
-            if (parent != XCB_NONE && parent != root())
-                frame = parent;
-            else
-                QThread::msleep(5);
-        }
-    }
-    // Withdrawn the way a client withdraws a window, once the window manager has taken it
-    // whole (WM_STATE set): the window manager puts it back on the root and takes its frame
-    // away. (A window destroyed while fluxbox 1.3 was still taking it left its frame on the
-    // screen.)
-    const bool managed = frame != XCB_NONE && waitFor([this, probe] {
-                             return !property(probe, "WM_STATE", atom("WM_STATE")).isEmpty();
-                         });
-    xcb_unmap_window(connection_, probe);
-    sync();
-    const bool withdrawn = managed && waitFor([&] { return parentOf(probe) == root(); });
-    xcb_destroy_window(connection_, probe);
-    sync();
-    return withdrawn && waitFor([this, frame] {
-               xcb_generic_error_t* error = nullptr;
-               const Reply<xcb_get_window_attributes_reply_t> attributes(
-                   xcb_get_window_attributes_reply(
-                       connection_, xcb_get_window_attributes(connection_, frame), &error));
-               std::free(error);
-               return attributes == nullptr || attributes->map_state == XCB_MAP_STATE_UNMAPPED;
-           });
 }
 
 void XClient::requestClose(xcb_window_t window) {

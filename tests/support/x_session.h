@@ -66,13 +66,6 @@ public:
     QRect geometry(xcb_window_t window) const;
     // Whether the window sits in a frame window rather than on the root.
     bool framed(xcb_window_t window) const;
-    // Whether a window manager frames new windows now, waiting up to timeoutMs: a window of
-    // this connection's own is mapped until it sits in a frame, then destroyed, and its frame
-    // waited for to go. A window manager that has only just named itself may not read what
-    // reaches it yet (openbox 3.6 leaves requests that come while it takes over the screen
-    // unread until something else wakes it), so a new window is mapped every 100 ms until one
-    // is framed; from then on, the window manager deals with requests as they come.
-    bool windowManagerFrames(int timeoutMs);
 
     // Asks the window to close, as a window frame's close button does, and waits until the
     // server has passed the request on.
