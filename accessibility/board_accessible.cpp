@@ -32,7 +32,11 @@ QAccessibleInterface* BoardAccessible::focusChild() const {
     if (!widget()->hasFocus())
         return nullptr;
     CellAccessible* cell = table().cell(form1()->cursor().cell());
-    return cell != nullptr ? cell->cursor() : nullptr;
+    CursorAccessible* cursor = cell != nullptr ? cell->cursor() : nullptr;
+    // The news cursor inside it while it holds one: where the focus last went.
+    if (cursor != nullptr && cursor->news() != nullptr)
+        return cursor->news();
+    return cursor;
 }
 
 CounterAccessible& BoardAccessible::mines() const {

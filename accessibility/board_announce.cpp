@@ -123,10 +123,10 @@ void BoardAnnouncer::boxDrawn(int index) {
     } else if (CellAccessible* cell = board->table().cell(index)) {
         QAccessibleEvent event(cell, QAccessible::NameChanged);
         QAccessible::updateAccessibility(&event);
-        // The focused cursor says its cell's words: a tool asked where the focus is hears
-        // them as they are now.
+        // The cursor says its cell's words: a tool asked where the focus is hears them as they
+        // are now.
         if (CursorAccessible* cursor = cell->cursor();
-            cursor != nullptr && !cursor->tellsNews() && cell->hasCursorFocus()) {
+            cursor != nullptr && cell->hasCursorFocus()) {
             QAccessibleEvent mirrored(cursor, QAccessible::NameChanged);
             QAccessible::updateAccessibility(&mirrored);
         }

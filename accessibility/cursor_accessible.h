@@ -11,17 +11,22 @@ namespace fusefield {
 
 class CellAccessible;
 
-// What takes the focus when the cursor stands on a cell. Focus on the cell itself would have a
-// screen reader read the whole row whenever the row changes; on this child of the cell it reads
-// the cell's row or column when that changes, then this one cell. Where the toolkit cannot
-// announce, news is told by a new cursor on the same cell that says the news: the focus moving
-// to it is what every screen reader speaks.
+// Where the keys act while the board has the focus. The tools are told of the focus moving to
+// it, and it says its cell's words; on it a screen reader reads the cell's row or column when
+// that changes, then this one cell, where focus on the cell itself would have it read the whole
+// row whenever the row changes. The keyboard focus itself stays the board's: the cursor is the
+// board's selected place, so that a screen reader asked where the focus is finds the cursor's
+// cell in its table and reads its words, its row and its column.
+//
+// Where the toolkit cannot announce, news is told by a news cursor inside the cursor that says
+// the news: the focus moving to it is what every screen reader speaks, and the cell still
+// says its own words to a reader that asks for them afterwards.
 class CursorAccessible final : public DrawnAccessible {
 public:
-    // Says the cell's own words, or these words when there are any. A cursor that says words
-    // lies `inset` pixels inside its cell.
-    explicit CursorAccessible(CellAccessible& cell, QString words = {}, int inset = 0)
-        : cell_(cell), words_(std::move(words)), inset_(inset) {}
+    // The cursor on cell, saying the cell's words.
+    explicit CursorAccessible(CellAccessible& cell) : cell_(cell) {}
+    // A news cursor inside `cursor`, saying words, `inset` pixels inside its cell.
+    CursorAccessible(CursorAccessible& cursor, QString words, int inset);
 
     bool isValid() const override;
     QWindow* window() const override;
@@ -33,14 +38,21 @@ public:
     QRect rect() const override;
     void* interface_cast(QAccessible::InterfaceType) override { return nullptr; }
 
+    int childCount() const override { return news() != nullptr ? 1 : 0; }
+    QAccessibleInterface* child(int i) const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+
     CellAccessible& cell() const { return cell_; }
-    // Whether this cursor tells news rather than its cell's words.
-    bool tellsNews() const { return !words_.isEmpty(); }
+    // The news cursor inside this cursor; null when it holds none.
+    CursorAccessible* news() const;
+    void holdNews(QAccessible::Id news) { news_ = news; }
 
 private:
     CellAccessible& cell_;
+    QAccessible::Id outer_ = 0; // the cursor a news cursor lies in
+    QAccessible::Id news_ = 0;
     QString words_;
-    int inset_;
+    int inset_ = 0;
 };
 
 } // namespace fusefield

@@ -24,20 +24,16 @@ CellAccessible* TableAccessible::cell(int index) const {
     return static_cast<CellAccessible*>(QAccessible::accessibleInterface(id));
 }
 
-CursorAccessible* TableAccessible::newCursor(int index, const QString& words) const {
-    CellAccessible* on = cell(index);
-    if (on == nullptr)
-        return nullptr;
-    if (formerCursor_ != 0)
-        QAccessible::deleteAccessibleInterface(formerCursor_);
-    formerCursor_ = cursor_;
-    int inset = 0;
-    if (!words.isEmpty()) {
-        newsInset_ = newsInset_ == 1 ? 2 : 1;
-        inset = newsInset_;
-    }
-    cursor_ = QAccessible::registerAccessibleInterface(new CursorAccessible(*on, words, inset));
-    return static_cast<CursorAccessible*>(QAccessible::accessibleInterface(cursor_));
+void TableAccessible::beginChange() const {
+    for (const QAccessible::Id id : retiredBefore_)
+        QAccessible::deleteAccessibleInterface(id);
+    retiredBefore_ = std::move(retired_);
+    retired_.clear();
+}
+
+void TableAccessible::retire(QAccessible::Id id) const {
+    if (id != 0)
+        retired_.push_back(id);
 }
 
 CursorAccessible* TableAccessible::cursor(int index) const {
@@ -46,25 +42,59 @@ CursorAccessible* TableAccessible::cursor(int index) const {
         if (now->cell().index() == index)
             return now;
     }
-    return newCursor(index, {});
+    CellAccessible* on = cell(index);
+    if (on == nullptr)
+        return nullptr;
+    beginChange();
+    if (cursor_ != 0) {
+        auto* old = static_cast<CursorAccessible*>(QAccessible::accessibleInterface(cursor_));
+        if (CursorAccessible* news = old->news())
+            retire(QAccessible::uniqueId(news));
+        retire(cursor_);
+    }
+    cursor_ = QAccessible::registerAccessibleInterface(new CursorAccessible(*on));
+    return static_cast<CursorAccessible*>(QAccessible::accessibleInterface(cursor_));
 }
 
 CursorAccessible* TableAccessible::cursorSayingCell(int index) {
     CursorAccessible* now = cursor(index);
-    return now != nullptr && now->tellsNews() ? newCursor(index, {}) : now;
+    if (now != nullptr) {
+        if (CursorAccessible* news = now->news()) {
+            retire(QAccessible::uniqueId(news));
+            now->holdNews(0);
+        }
+    }
+    return now;
 }
 
 CursorAccessible* TableAccessible::newCursorSaying(int index, const QString& words) {
-    return newCursor(index, words);
+    CursorAccessible* now = cursor(index);
+    if (now == nullptr)
+        return nullptr;
+    beginChange();
+    if (CursorAccessible* news = now->news())
+        retire(QAccessible::uniqueId(news));
+    newsInset_ = newsInset_ == 1 ? 2 : 1;
+    const QAccessible::Id news =
+        QAccessible::registerAccessibleInterface(new CursorAccessible(*now, words, newsInset_));
+    now->holdNews(news);
+    return static_cast<CursorAccessible*>(QAccessible::accessibleInterface(news));
 }
 
 void TableAccessible::forgetCells() {
-    for (const QAccessible::Id id : {cursor_, formerCursor_}) {
-        if (id != 0)
+    for (const auto* ids : {&retired_, &retiredBefore_}) {
+        for (const QAccessible::Id id : *ids)
             QAccessible::deleteAccessibleInterface(id);
     }
+    retired_.clear();
+    retiredBefore_.clear();
+    if (cursor_ != 0) {
+        auto* old = static_cast<CursorAccessible*>(QAccessible::accessibleInterface(cursor_));
+        if (CursorAccessible* news = old->news())
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(news));
+        QAccessible::deleteAccessibleInterface(cursor_);
+    }
     cursor_ = 0;
-    formerCursor_ = 0;
     for (const QAccessible::Id id : cells_) {
         if (id != 0)
             QAccessible::deleteAccessibleInterface(id);

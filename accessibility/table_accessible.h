@@ -26,12 +26,12 @@ public:
     // The interface of cell index, made when first asked for.
     CellAccessible* cell(int index) const;
     // The cursor on cell index: the same object while the cursor stays there, a new one when it
-    // comes to another cell.
+    // comes to another cell. It says the cell's own words.
     CursorAccessible* cursor(int index) const;
-    // The cursor on cell index saying the cell's own words: a new one after news.
+    // The cursor on cell index, done with any news it held: the one the focus comes back to.
     CursorAccessible* cursorSayingCell(int index);
-    // A new cursor on cell index that says words, for a screen reader to speak as the focus
-    // moves to it.
+    // A new news cursor inside the cursor on cell index that says words, for a screen reader to
+    // speak as the focus moves to it.
     CursorAccessible* newCursorSaying(int index, const QString& words);
     // A new board's cells are new objects to the tools that cached the old ones.
     void forgetCells();
@@ -83,13 +83,20 @@ public:
     int cellCount() const;
 
 private:
-    CursorAccessible* newCursor(int index, const QString& words) const;
+    // A new cursor or news cursor is made: those retired two changes ago are deleted.
+    void beginChange() const;
+    // Keeps id registered until the change after the next one: a screen reader still compares
+    // the new cursor with the one the focus was on.
+    void retire(QAccessible::Id id) const;
 
     mutable std::vector<QAccessible::Id> cells_; // by Box index; 0 while not made
-    // The cursor, and the one before it, which a screen reader still compares the new one with.
+    // The cursor, which holds the latest news cursor, if any.
     mutable QAccessible::Id cursor_ = 0;
-    mutable QAccessible::Id formerCursor_ = 0;
-    // The inset of the last cursor that told news: 1 or 2 pixels, never the same twice running.
+    // The cursors and news cursors replaced by the last change, and those replaced by the one
+    // before it.
+    mutable std::vector<QAccessible::Id> retired_;
+    mutable std::vector<QAccessible::Id> retiredBefore_;
+    // The inset of the last news cursor: 1 or 2 pixels, never the same twice running.
     mutable int newsInset_ = 0;
 };
 

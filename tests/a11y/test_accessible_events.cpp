@@ -39,15 +39,19 @@ struct Heard {
     bool operator==(const Heard&) const = default;
 };
 
-QString cellAt(QAccessibleInterface* cell) {
-    const QAccessibleTableCellInterface* c = cell != nullptr ? cell->tableCellInterface() : nullptr;
-    return c == nullptr ? QString()
-                        : QStringLiteral("%1,%2").arg(c->columnIndex()).arg(c->rowIndex());
+// The cell that an interface is or lies in (a cursor in its cell, a news cursor in a cursor),
+// as x,y.
+QString cellAt(QAccessibleInterface* iface) {
+    for (int depth = 0; iface != nullptr && depth < 3; ++depth, iface = iface->parent()) {
+        if (const QAccessibleTableCellInterface* c = iface->tableCellInterface())
+            return QStringLiteral("%1,%2").arg(c->columnIndex()).arg(c->rowIndex());
+    }
+    return {};
 }
 
 // Whether an interface is the board view or lies inside it.
 bool onTheBoard(QAccessibleInterface* iface) {
-    for (int depth = 0; iface != nullptr && depth < 4; ++depth, iface = iface->parent()) {
+    for (int depth = 0; iface != nullptr && depth < 6; ++depth, iface = iface->parent()) {
         if (qobject_cast<ElementView*>(iface->object()) != nullptr)
             return true;
     }
@@ -71,7 +75,7 @@ void record(QAccessibleEvent* event) {
     std::optional<Heard> h;
 #if FUSEFIELD_TOOLKIT_ANNOUNCES
     if (event->type() == QAccessible::Announcement) {
-        h = Heard{QStringLiteral("news"), cellAt(source->parent()),
+        h = Heard{QStringLiteral("news"), cellAt(source),
                   static_cast<QAccessibleAnnouncementEvent*>(event)->message()};
     }
 #endif
@@ -80,10 +84,10 @@ void record(QAccessibleEvent* event) {
         if (event->type() == QAccessible::Focus) {
             h = Heard{source->rect() != source->parent()->rect() ? QStringLiteral("news")
                                                                  : QStringLiteral("focus"),
-                      cellAt(source->parent()), name};
+                      cellAt(source), name};
         }
         if (event->type() == QAccessible::NameChanged)
-            h = Heard{QStringLiteral("said"), cellAt(source->parent()), name};
+            h = Heard{QStringLiteral("said"), cellAt(source), name};
         break;
     case QAccessible::Cell:
         if (event->type() == QAccessible::NameChanged)
@@ -176,6 +180,7 @@ private slots:
     void theFocusStaysOnTheBoardAfterNews();
     void aMessageFromTheMenuIsAloneOnTheScreen();
     void theFocusedCursorSaysItsCellAsItIsNow();
+    void whereTheFocusIsTheCellSaysItselfAfterNews();
 };
 
 // Only the news, in the order told.
@@ -426,7 +431,7 @@ void TestAccessibleEvents::customBoardIsTold() {
 }
 
 // A tool asking for the focus, the cell's child or the cursor's state while the news is told
-// finds the cursor that took the focus, not a new one.
+// finds the cursor that the focus went to, not a new one.
 void TestAccessibleEvents::askingKeepsTheFocusedCursor() {
     ScriptedProgram game(firstBoard);
     game.program.form1.activateWindow();
@@ -438,10 +443,15 @@ void TestAccessibleEvents::askingKeepsTheFocusedCursor() {
     heard();
     QAccessibleInterface* focused = board->focusChild();
     QVERIFY(focused != nullptr);
-    QVERIFY(focused->state().focused);
+    QVERIFY(focused->state().selected);
     QCOMPARE(board->focusChild(), focused);
     QAccessibleInterface* cell = focused->parent();
     QCOMPARE(cell->child(0), focused);
+#if !FUSEFIELD_TOOLKIT_ANNOUNCES
+    // The flag's news went to a news cursor inside the cursor.
+    QCOMPARE(cell->role(), QAccessible::Whitespace);
+    cell = cell->parent();
+#endif
     QCOMPARE(cell->tableCellInterface()->columnIndex(), 1);
     QCOMPARE(board->focusChild(), focused);
 }
@@ -544,6 +554,55 @@ void TestAccessibleEvents::theFocusedCursorSaysItsCellAsItIsNow() {
     game.click(game.cell(1, 0), Qt::RightButton);
     const Heard said{QStringLiteral("said"), QStringLiteral("1,0"), QStringLiteral("flagged")};
     QVERIFY(heard().contains(said));
+}
+
+// A screen reader asked where the focus is (Where Am I) climbs from the object the focus last
+// went to, which is not the focus itself, to the table cell around it, and reads the cell's
+// row, its column and its child's words. After news, told by the focus going to a news cursor
+// where the toolkit cannot announce, that child still says the cell's words as they are now,
+// not the news; the news cursor lies inside it, on the same cell.
+void TestAccessibleEvents::whereTheFocusIsTheCellSaysItselfAfterNews() {
+    ScriptedProgram game(firstBoard);
+    game.program.form1.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&game.program.form1));
+    QTRY_VERIFY(game.view().hasFocus());
+    QAccessibleInterface* board = QAccessible::queryAccessibleInterface(&game.view());
+    heard();
+    const struct {
+        Qt::Key key;
+        QString news;
+        QString words;
+    } actions[] = {
+        {Qt::Key_Right, QString(), QString::number(game.clue(game.cell(1, 0)))},
+        {Qt::Key_Up, QStringLiteral("top edge"), QString::number(game.clue(game.cell(1, 0)))},
+        {Qt::Key_Space, QStringLiteral("flagged, 4 mines left"), QStringLiteral("flagged")},
+        {Qt::Key_Up, QStringLiteral("top edge"), QStringLiteral("flagged")},
+    };
+    for (const auto& action : actions) {
+        QTest::keyClick(&game.view(), action.key);
+        const QList<Heard> events = heard();
+        if (!action.news.isEmpty())
+            QVERIFY2(newsIn(events).size() == 1 && newsIn(events)[0].words == action.news,
+                     qPrintable(action.news));
+        QAccessibleInterface* told = board->focusChild();
+        QVERIFY(told != nullptr);
+        QVERIFY(!told->state().focused);
+        QAccessibleInterface* cell = told;
+        while (cell != nullptr && cell->role() != QAccessible::Cell)
+            cell = cell->parent();
+        QVERIFY(cell != nullptr);
+        QCOMPARE(cellAt(cell), QStringLiteral("1,0"));
+        QCOMPARE(cell->childCount(), 1);
+        QCOMPARE(cell->child(0)->text(QAccessible::Name), action.words);
+        QCOMPARE(cell->text(QAccessible::Name), action.words);
+#if !FUSEFIELD_TOOLKIT_ANNOUNCES
+        if (!action.news.isEmpty()) {
+            QCOMPARE(told->text(QAccessible::Name), action.news);
+            QCOMPARE(told->parent(), cell->child(0));
+            QCOMPARE(cell->child(0)->child(0), told);
+        }
+#endif
+    }
 }
 
 int main(int argc, char* argv[]) {

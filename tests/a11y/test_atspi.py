@@ -152,10 +152,11 @@ class Game:
         return int(self.part(pyatspi.ROLE_LABEL, name).queryValue().currentValue)
 
     def cursor_on(self, x, y):
-        """Whether the cursor, the one thing inside its cell, is on cell x,y with the focus."""
+        """Whether the cursor, the one thing inside its cell, is on cell x,y, the board's selected
+        place while the board has the focus."""
         cell = self.cell(x, y)
         return cell.childCount == 1 and \
-            cell.getChildAtIndex(0).getState().contains(pyatspi.STATE_FOCUSED)
+            cell.getChildAtIndex(0).getState().contains(pyatspi.STATE_SELECTED)
 
     def face(self):
         return self.part(pyatspi.ROLE_PUSH_BUTTON, "New game").description

@@ -233,6 +233,15 @@ def main():
     def one_number(heard):
         return sum(plain(h).isdigit() for h in heard) <= 1
 
+    def where_am_i(what, words, x, y, across, down):
+        """Where Am I (keypad Enter) on cell x,y: the cell's words as they are now, then its column
+        and row, and nothing of the news told before it. Orca 43 says "table", "table cell"
+        before the words."""
+        step("Where Am I " + what, "KP_Enter",
+             [words, "column %d of %d row %d of %d" % (x + 1, across, y + 1, down)],
+             lambda heard: not any(re.search(r"mines? left|edge|corner|marked", h)
+                                   for h in heard))
+
     def number_in(heard):
         numbers = [plain(h) for h in heard if plain(h).isdigit()]
         return int(numbers[-1]) if numbers else None
@@ -299,11 +308,14 @@ def main():
         step("a step right", "Right", ["column 2", clue(1, 0)], one_number)
         step("a step down: the one cell, never the row", "Down", ["row 2", clue(1, 1)],
              one_number)
-        step("a step up", "Up", ["row 1", clue(1, 0)], one_number)
+        where_am_i("after a step", clue(1, 1), 1, 1, 8, 5)
+        step("a step up: the one cell, never the row", "Up", ["row 1", clue(1, 0)], one_number)
         step("a step up at the top edge", "Up", ["top edge"])
+        where_am_i("after news of the edge", clue(1, 0), 1, 0, 8, 5)
         step("a step left onto a mine's fake number", "Left", ["column 1"])
         step("a step left at the left edge", "Left", ["left edge"])
         step("a flag", "space", ["flagged, 4 mines left"])
+        where_am_i("after a flag", "flagged", 0, 0, 8, 5)
         step("the flag taken back", "space", ["...5 mines left"])
         step("the flag again", "space", ["flagged, 4 mines left"])
         step("a step right", "Right", ["column 2", clue(1, 0)])
@@ -353,14 +365,13 @@ def main():
         step("PageUp at the top", "Prior", ["top edge"])
         step("Ctrl+Home: the first cell", "ctrl+Home", ["column 1"], one_number)
         step("a flag on the new board", "space", ["flagged, 14 mines left"])
-        # Where Am I says the cell as it is now: Orca 48 its words, Orca 43 the news that told it.
-        step("Where Am I", "KP_Enter", ["flagged..."])
+        where_am_i("on the new board", "flagged", 0, 0, 10, 10)
         # Orca 48 reads the cell there, Orca 43 the news that was told on it.
         step("flat review after news starts on the board: the cursor's row", "KP_Up", [],
              lambda heard: any(re.fullmatch(r"flagged(, 14 mines left)?( [0-8]){9}", plain(h))
                                for h in heard))
         step("the flag taken back", "space", ["...15 mines left"])
-        step("Where Am I on a plain cell", "KP_Enter", ["2..."])
+        where_am_i("on the flag taken back", "2", 0, 0, 10, 10)
         step("F10 opens the Game menu", "F10", ["Game..."])
         step("Escape twice: the menu, then the menu bar", "Escape Escape", [])
         def no_marker(heard):

@@ -56,7 +56,7 @@ private slots:
     void countersReadTheirValues();
     void faceTellsItsMood_data();
     void faceTellsItsMood();
-    void cursorCellHasTheFocus();
+    void cursorIsTheSelectedPlaceInItsCell();
     void pressingTheFaceStartsANewGame();
 };
 
@@ -266,9 +266,10 @@ void TestAccessibleBoard::faceTellsItsMood() {
     QCOMPARE(text->text(0, text->characterCount()), QStringLiteral("New game, ") + mood);
 }
 
-// Only the cursor's cell holds the cursor, which has the focus while the board has it and says
-// the cell's words.
-void TestAccessibleBoard::cursorCellHasTheFocus() {
+// Only the cursor's cell holds the cursor, which is the board's selected place while the board
+// has the focus and says the cell's words. The focus itself is the board's: a screen reader asked
+// where the focus is reads the cursor's cell, with its row and column.
+void TestAccessibleBoard::cursorIsTheSelectedPlaceInItsCell() {
     ScriptedProgram game(firstBoard);
     game.program.form1.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&game.program.form1));
@@ -289,11 +290,13 @@ void TestAccessibleBoard::cursorCellHasTheFocus() {
     QVERIFY(mark != nullptr);
     QCOMPARE(mark->parent(), cell);
     QCOMPARE(cell->indexOfChild(mark), 0);
-    QVERIFY(mark->state().focused);
+    QVERIFY(mark->state().selected);
+    QVERIFY(!mark->state().focused);
+    QVERIFY(boardOf(game)->state().focused);
     QCOMPARE(mark->text(QAccessible::Name), QStringLiteral("flagged"));
     QCOMPARE(boardOf(game)->focusChild(), mark);
     game.view().clearFocus();
-    QVERIFY(!mark->state().focused);
+    QVERIFY(!mark->state().selected);
     QVERIFY(boardOf(game)->focusChild() == nullptr);
 }
 
