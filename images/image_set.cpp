@@ -82,28 +82,45 @@ QImage enlargedImage(const QImage& source, int factor) {
 
 } // namespace
 
-const QPixmap& ImageSet::enlarged(std::size_t slot, const QImage& source, int scale) const {
+const ImageSet::Enlarged& ImageSet::enlarged(std::size_t slot, const QImage& source,
+                                             int scale) const {
     const auto index = static_cast<std::size_t>(scale - 2);
     if (enlarged_.size() <= index)
         enlarged_.resize(index + 1);
-    std::vector<QPixmap>& set = enlarged_[index];
+    std::vector<Enlarged>& set = enlarged_[index];
     if (set.empty())
         set.resize(images_.size() + 1);
-    QPixmap& pixmap = set[slot];
-    if (pixmap.isNull())
-        pixmap = QPixmap::fromImage(enlargedImage(source, scale));
-    return pixmap;
+    Enlarged& e = set[slot];
+    if (e.image.isNull()) {
+        e.image = enlargedImage(source, scale);
+        e.pixmap = QPixmap::fromImage(e.image);
+    }
+    return e;
 }
 
 const QPixmap& ImageSet::picture(int id, int scale) const {
     const int slot = slotOf(id);
     if (scale <= 1 || slot < 0)
         return picture(id);
-    return enlarged(static_cast<std::size_t>(slot), imageAt(static_cast<std::size_t>(slot)), scale);
+    return enlarged(static_cast<std::size_t>(slot), imageAt(static_cast<std::size_t>(slot)), scale)
+        .pixmap;
+}
+
+const QImage& ImageSet::image(int id, int scale) const {
+    const int slot = slotOf(id);
+    if (scale <= 1 || slot < 0)
+        return image(id);
+    return enlarged(static_cast<std::size_t>(slot), imageAt(static_cast<std::size_t>(slot)), scale)
+        .image;
 }
 
 const QPixmap& ImageSet::initialFace(int scale) const {
-    return scale <= 1 ? initialFace() : enlarged(images_.size(), initialFaceImage(), scale);
+    return scale <= 1 ? initialFace() : enlarged(images_.size(), initialFaceImage(), scale).pixmap;
+}
+
+const QImage& ImageSet::initialFaceImage(int scale) const {
+    return scale <= 1 ? initialFaceImage()
+                      : enlarged(images_.size(), initialFaceImage(), scale).image;
 }
 
 const QPixmap& ImageSet::initialFace() const {

@@ -31,11 +31,15 @@ public:
     const QPixmap& picture(int id, int scale) const;
     // The same picture as an image, for tests and tools that read pixels.
     const QImage& image(int id) const;
+    // The picture as an image at a whole scale, opaque where the picture is: what the board's
+    // view copies into the window, with the same pixels as picture(id, scale).
+    const QImage& image(int id, int scale) const;
 
     // The face a freshly built window starts with: the smiling face on 26 x 26 pixels.
     const QPixmap& initialFace() const;
     const QPixmap& initialFace(int scale) const;
     const QImage& initialFaceImage() const;
+    const QImage& initialFaceImage(int scale) const;
 
     // Window icon 101 (16 x 16 and 32 x 32) and the 32 x 32 program icon.
     QIcon windowIcon() const;
@@ -63,8 +67,12 @@ private:
     mutable std::vector<QPixmap> pixmaps_;
     // The pictures enlarged, by scale from 2 up and then by slot, the initial face after the
     // last slot; null till first asked for.
-    const QPixmap& enlarged(std::size_t slot, const QImage& source, int scale) const;
-    mutable std::vector<std::vector<QPixmap>> enlarged_;
+    struct Enlarged {
+        QImage image;
+        QPixmap pixmap;
+    };
+    const Enlarged& enlarged(std::size_t slot, const QImage& source, int scale) const;
+    mutable std::vector<std::vector<Enlarged>> enlarged_;
     mutable QImage initialFace_;
     mutable std::optional<QPixmap> initialFacePixmap_;
     // One icon for every game, so that the window can tell it already has it.

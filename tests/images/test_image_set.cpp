@@ -235,6 +235,11 @@ void ImageSetTest::enlargedPicturesAreSolidBlocks() {
         QVERIFY2(wrong.isEmpty(),
                  qPrintable(QStringLiteral("picture %1 at %2").arg(id).arg(wrong)));
         QCOMPARE(&set_.picture(id, scale), &enlarged);
+        // The image that painting copies holds the same pixels, opaque as the picture is.
+        const QImage& image = set_.image(id, scale);
+        QCOMPARE(image.format(), source.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                          : QImage::Format_RGB32);
+        QCOMPARE(image, enlarged.toImage().convertToFormat(image.format()));
     }
     const QPixmap& face = set_.initialFace(scale);
     QCOMPARE(face.size(), QSize(26, 26) * scale);
