@@ -42,6 +42,11 @@ const QPixmap& ElementView::pixmapOf(int pictureId, int scale) const {
                                            : images_.picture(pictureId, scale);
 }
 
+const QImage& ElementView::imageOf(int pictureId, int scale) const {
+    return pictureId == initialFacePicture ? images_.initialFaceImage(scale)
+                                           : images_.image(pictureId, scale);
+}
+
 std::vector<Element> ElementView::setElements(std::vector<Element> elements) {
     elements_.swap(elements);
     // The bounding box of the visible elements, in whole numbers rather than by uniting a
@@ -118,9 +123,15 @@ int ElementView::elementAtDevicePixel(QPoint pixel) const {
 }
 
 void ElementView::preparePictures() const {
-    const int scale = pictureScale(devicePixelRatioF());
+    // At a whole scale a paint copies the pictures' images; at another it draws their pixmaps.
+    const qreal ratio = devicePixelRatioF();
+    const int scale = pictureScale(ratio);
     for (const Element& e : elements_) {
-        if (e.visible)
+        if (!e.visible)
+            continue;
+        if (qFuzzyCompare(ratio, qreal(scale)))
+            imageOf(e.pictureId, e.stretch ? 1 : scale);
+        else
             pixmapOf(e.pictureId, scale);
     }
 }
@@ -142,12 +153,25 @@ void ElementView::paintEvent(QPaintEvent* event) {
     // their stretch, so they come out the same). At a fractional scale neighbouring blocks
     // differ by a device pixel, and the pictures are enlarged as they are drawn.
     const int scale = pictureScale(grid.scale);
-    for (const Element& e : elements_) {
-        if (!e.visible)
-            continue;
-        const QRect target = grid.map(e.rect);
-        if (target.intersects(dirty))
-            painter.drawPixmap(target, pixmapOf(e.pictureId, scale));
+    // Where every picture can be, the pictures are copied into the painter's image rather than
+    // drawn one by one (a stretched piece from its one-pixel-thick picture, the others from their
+    // copy at this scale), with the same pixels as a result.
+    bool copied = qFuzzyCompare(grid.scale, qreal(scale)) && copy_.begin(painter, scale);
+    for (auto e = elements_.cbegin(); copied && e != elements_.cend(); ++e) {
+        const QRect target = grid.map(e->rect);
+        if (e->visible && target.intersects(dirty))
+            copied = copy_.add(target, imageOf(e->pictureId, e->stretch ? 1 : scale));
+    }
+    if (copied) {
+        copy_.copy();
+    } else {
+        for (const Element& e : elements_) {
+            if (!e.visible)
+                continue;
+            const QRect target = grid.map(e.rect);
+            if (target.intersects(dirty))
+                painter.drawPixmap(target, pixmapOf(e.pictureId, scale));
+        }
     }
     if (!outline_.isEmpty() && outline_.intersects(event->rect())) {
         // Two rings along the inside of the rectangle, each a window pixel wide: a dark one on

@@ -1,6 +1,9 @@
 // The window's pictures as a list of elements, painted and hit-tested by one widget.
 #pragma once
 
+#include "board_window/pixel_copy.h"
+
+#include <QImage>
 #include <QPixmap>
 #include <QPointF>
 #include <QRect>
@@ -89,6 +92,8 @@ public:
     const QPixmap& pixmapOf(int pictureId) const;
     // The same picture for a whole device pixel ratio: pixmapOf() enlarged `scale` times.
     const QPixmap& pixmapOf(int pictureId, int scale) const;
+    // The same pictures as images, which painting copies from.
+    const QImage& imageOf(int pictureId, int scale) const;
     // Makes ready the pictures that the next whole paint draws, at the view's scale now, so
     // that the paint only copies them: for the time the window waits for the window system.
     void preparePictures() const;
@@ -130,6 +135,7 @@ private:
     std::map<Qt::MouseButton, int> pressedOn_;
     QSize fixedSize_;
     QRect outline_;
+    PixelCopy copy_; // kept between paints for its storage
 };
 
 } // namespace fusefield

@@ -82,8 +82,13 @@ QImage enlargedImage(const QImage& source, int factor) {
 
 } // namespace
 
-const ImageSet::Enlarged& ImageSet::enlarged(std::size_t slot, const QImage& source,
-                                             int scale) const {
+const QPixmap& ImageSet::pixmapOf(const Enlarged& e) {
+    if (e.pixmap.isNull())
+        e.pixmap = QPixmap::fromImage(e.image);
+    return e.pixmap;
+}
+
+ImageSet::Enlarged& ImageSet::enlarged(std::size_t slot, const QImage& source, int scale) const {
     const auto index = static_cast<std::size_t>(scale - 2);
     if (enlarged_.size() <= index)
         enlarged_.resize(index + 1);
@@ -91,10 +96,8 @@ const ImageSet::Enlarged& ImageSet::enlarged(std::size_t slot, const QImage& sou
     if (set.empty())
         set.resize(images_.size() + 1);
     Enlarged& e = set[slot];
-    if (e.image.isNull()) {
+    if (e.image.isNull())
         e.image = enlargedImage(source, scale);
-        e.pixmap = QPixmap::fromImage(e.image);
-    }
     return e;
 }
 
@@ -102,8 +105,8 @@ const QPixmap& ImageSet::picture(int id, int scale) const {
     const int slot = slotOf(id);
     if (scale <= 1 || slot < 0)
         return picture(id);
-    return enlarged(static_cast<std::size_t>(slot), imageAt(static_cast<std::size_t>(slot)), scale)
-        .pixmap;
+    return pixmapOf(
+        enlarged(static_cast<std::size_t>(slot), imageAt(static_cast<std::size_t>(slot)), scale));
 }
 
 const QImage& ImageSet::image(int id, int scale) const {
@@ -115,7 +118,8 @@ const QImage& ImageSet::image(int id, int scale) const {
 }
 
 const QPixmap& ImageSet::initialFace(int scale) const {
-    return scale <= 1 ? initialFace() : enlarged(images_.size(), initialFaceImage(), scale).pixmap;
+    return scale <= 1 ? initialFace()
+                      : pixmapOf(enlarged(images_.size(), initialFaceImage(), scale));
 }
 
 const QImage& ImageSet::initialFaceImage(int scale) const {

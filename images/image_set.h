@@ -67,11 +67,13 @@ private:
     mutable std::vector<QPixmap> pixmaps_;
     // The pictures enlarged, by scale from 2 up and then by slot, the initial face after the
     // last slot; null till first asked for.
+    // The image, and the pixmap made from it once asked for.
     struct Enlarged {
         QImage image;
-        QPixmap pixmap;
+        mutable QPixmap pixmap;
     };
-    const Enlarged& enlarged(std::size_t slot, const QImage& source, int scale) const;
+    Enlarged& enlarged(std::size_t slot, const QImage& source, int scale) const;
+    static const QPixmap& pixmapOf(const Enlarged& e);
     mutable std::vector<std::vector<Enlarged>> enlarged_;
     mutable QImage initialFace_;
     mutable std::optional<QPixmap> initialFacePixmap_;
