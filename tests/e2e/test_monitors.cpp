@@ -3,6 +3,7 @@
 // window is on, and a move onto a monitor of another scale takes that scale whole. Run bare,
 // under openbox and under fluxbox.
 #include "tests/e2e/e2e_game.h"
+#include "tests/support/fake_window_manager.h"
 
 #include <QElapsedTimer>
 #include <QTest>
@@ -92,9 +93,7 @@ class SlowWindowManager {
 public:
     SlowWindowManager() : x_(xcb_connect(nullptr, nullptr)) {}
     ~SlowWindowManager() {
-        const XClient& x = server();
-        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED"})
-            xcb_delete_property(x_, x.root(), x.atom(name));
+        fusefield::testing::withdrawWindowManager(x_, server().root());
         xcb_disconnect(x_);
     }
     SlowWindowManager(const SlowWindowManager&) = delete;
@@ -111,17 +110,7 @@ public:
                                           x_, x.root(), XCB_CW_EVENT_MASK, &redirect)),
                 &std::free))
             return false;
-        const xcb_window_t check = xcb_generate_id(x_);
-        xcb_create_window(x_, XCB_COPY_FROM_PARENT, check, x.root(), -1, -1, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-        const xcb_atom_t checkAtom = x.atom("_NET_SUPPORTING_WM_CHECK");
-        for (const xcb_window_t on : {x.root(), check})
-            xcb_change_property(x_, XCB_PROP_MODE_REPLACE, on, checkAtom, XCB_ATOM_WINDOW, 32, 1,
-                                &check);
-        const xcb_atom_t supported[] = {request_, extents_};
-        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, x.root(), x.atom("_NET_SUPPORTED"),
-                            XCB_ATOM_ATOM, 32, 2, supported);
-        xcb_flush(x_);
+        fusefield::testing::announceWindowManager(x_, x.root(), {request_, extents_});
         return true;
     }
 

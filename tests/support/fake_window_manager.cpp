@@ -1,6 +1,9 @@
 // The test's own window manager: its check window, its claims, and its answers on a thread.
 #include "tests/support/fake_window_manager.h"
 
+#include "window_system/window_manager.h"
+
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -17,7 +20,39 @@ struct FreeReply {
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
 
+xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
+    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection,
+        xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
+    return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+constexpr const char* supportedName = "_NET_SUPPORTED";
+
 } // namespace
+
+xcb_window_t announceWindowManager(xcb_connection_t* connection, xcb_window_t root,
+                                   const std::vector<xcb_atom_t>& supported) {
+    const xcb_window_t check = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, check, root, -1, -1, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t checkAtom = atomNamed(connection, windowManager::checkAtomName);
+    for (const xcb_window_t on : {root, check})
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, on, checkAtom, XCB_ATOM_WINDOW, 32,
+                            1, &check);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, root,
+                        atomNamed(connection, supportedName), XCB_ATOM_ATOM, 32,
+                        static_cast<std::uint32_t>(supported.size()), supported.data());
+    xcb_flush(connection);
+    return check;
+}
+
+void withdrawWindowManager(xcb_connection_t* connection, xcb_window_t root) {
+    for (const char* name : {windowManager::checkAtomName, supportedName})
+        xcb_delete_property(connection, root, atomNamed(connection, name));
+    xcb_flush(connection);
+}
 
 FakeWindowManager::FakeWindowManager(Ways ways)
     : ways_(std::move(ways)), connection_(xcb_connect(nullptr, nullptr)) {
@@ -36,21 +71,10 @@ FakeWindowManager::FakeWindowManager(Ways ways)
         xcb_change_window_attributes_checked(connection_, root_, XCB_CW_EVENT_MASK, &mask)));
     if (refused != nullptr)
         return;
-    // The check window names itself, and the root names it, as the window standards ask.
-    check_ = xcb_generate_id(connection_);
-    xcb_create_window(connection_, XCB_COPY_FROM_PARENT, check_, root_, -1, -1, 1, 1, 0,
-                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t checkAtom = atom("_NET_SUPPORTING_WM_CHECK");
-    for (const xcb_window_t on : {root_, check_})
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, on, checkAtom, XCB_ATOM_WINDOW, 32,
-                            1, &check_);
     std::vector<xcb_atom_t> supported;
     for (const QString& name : ways_.supported)
         supported.push_back(atom(name.toLatin1().constData()));
-    xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, root_, atom("_NET_SUPPORTED"),
-                        XCB_ATOM_ATOM, 32, static_cast<std::uint32_t>(supported.size()),
-                        supported.data());
-    xcb_flush(connection_);
+    check_ = announceWindowManager(connection_, root_, supported);
     ok_ = true;
     thread_ = std::thread([this] { run(); });
 }
@@ -64,8 +88,7 @@ FakeWindowManager::~FakeWindowManager() {
     if (ok_) {
         // What it claimed goes with it, as with a window manager that exits cleanly, and the
         // screen is free for the next one once this returns.
-        for (const char* name : {"_NET_SUPPORTING_WM_CHECK", "_NET_SUPPORTED"})
-            xcb_delete_property(connection_, root_, atom(name));
+        withdrawWindowManager(connection_, root_);
         xcb_destroy_window(connection_, check_);
         const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
         std::free(xcb_request_check(
@@ -78,11 +101,7 @@ FakeWindowManager::~FakeWindowManager() {
 }
 
 xcb_atom_t FakeWindowManager::atom(const char* name) const {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection_,
-        xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-        nullptr));
-    return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    return atomNamed(connection_, name);
 }
 
 void FakeWindowManager::run() {

@@ -23,6 +23,16 @@
 
 namespace fusefield::testing {
 
+// How the tests' own window managers say that they run, as the window standards ask and as the
+// game's rule reads it (window_system/window_manager.h): a check window of the connection's
+// own, named by the root and by itself, and what they claim to support on the root. Returns the
+// check window, which goes with the connection.
+xcb_window_t announceWindowManager(xcb_connection_t* connection, xcb_window_t root,
+                                   const std::vector<xcb_atom_t>& supported);
+// Takes back from the root what announceWindowManager put there, as a window manager that exits
+// cleanly does.
+void withdrawWindowManager(xcb_connection_t* connection, xcb_window_t root);
+
 class FakeWindowManager {
 public:
     struct Ways {
