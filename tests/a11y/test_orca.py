@@ -19,6 +19,7 @@ import time
 SKIP = 77
 BOARD = []  # the scripted game's first board, one string a row, '*' for a mine
 HOW_TO = []  # the How to Play message's text
+ORCA = []  # Orca's major version
 
 
 def clue(x, y):
@@ -116,6 +117,8 @@ class Session:
                 print("Orca could not start:", f.read(), file=sys.stderr)
             raise SystemExit(SKIP)
         self.speech.new()
+        version = subprocess.run(["orca", "--version"], capture_output=True, text=True).stdout
+        ORCA.append(int(re.search(r"(\d+)\.\d+", version).group(1)))
         self.game = self.start([game], "game.out")
         ids = xdotool("search", "--sync", "--onlyvisible", "--pid", str(self.game.pid),
                       "--name", "^Fusefield$").split()
@@ -204,6 +207,7 @@ def main():
     session = Session(game, folder)
     table = []
     faults = []
+    notes = {}  # what was let pass, by the step's keys
 
     def step(what, keys, expected, check=None):
         if keys:
@@ -390,20 +394,35 @@ def main():
                  ["table with %d rows %d columns" % (down, across),
                   "Custom, %d by %d, %d mines" % (across, down, mines)],
                  table_size(across, down))
-        step("the Help menu", "alt+h", ["How to Play"])
-        def read_once(heard):
-            """The message read once; or, where the toolkit gives the window back its focus for
-            a moment as the menu closes (Orca 48 now and then reads the window's name and the
-            message again then), read again with nothing of the board told between."""
+
+        def read_once(keys, heard):
+            """The message read once. Orca 48 and later read it a second time now and then, with
+            the window's name or the menu entry's between and nothing else: as the menu closes,
+            the toolkit gives the focus for a moment to the entry (when chosen by its key) and
+            back to the window's own focus, before the command opens the message; when Orca has
+            already found the message on the key that opened it, it drops the news that these
+            lost the focus, takes the stale one for the focus and reads the message again as
+            the OK button's window. A plain program of the toolkit with the same menu and
+            message does the same."""
             readings = [n for n, h in enumerate(heard) if plain(h) == plain(HOW_TO[0])]
             if len(readings) == 1:
                 return True
-            between = [plain(h) for h in heard[readings[0] + 1:readings[-1]]]
-            return len(readings) == 2 and not any(
-                h.startswith(("Board", "table with")) or h.isdigit() for h in between)
+            if ORCA[0] < 48 or len(readings) != 2:
+                return False
+            stale = {"Fusefield", "How to Play"}
+            between = {plain(h) for h in heard[readings[0] + 1:readings[1]]}
+            if between & stale and between <= stale | {"return", "h", "alert Fusefield"}:
+                notes[keys] = "How to Play (%s) was read twice, %s between" % (
+                    keys, " and ".join('"%s"' % h for h in sorted(between & stale)))
+                return True
+            return False
 
-        step("How to Play, read once", "Return", ["...Fusefield", HOW_TO[0]], read_once)
-        step("How to Play closed", "Return", [])
+        # From the menu with Return, and with the entry's access key.
+        for keys in ("Return", "h"):
+            step("the Help menu", "alt+h", ["How to Play"])
+            step("How to Play (%s), read once" % keys, keys, ["...Fusefield", HOW_TO[0]],
+                 lambda heard, keys=keys: read_once(keys, heard))
+            step("How to Play closed", "Return", [])
         step("Alt alone: the menu bar", "alt", ["Game..."])
         step("Down opens the Game menu", "Down", ["New Game"])
         step("Escape twice: back on the board", "Escape Escape", [])
@@ -416,6 +435,8 @@ def main():
     for what, keys, heard in table:
         print("| %s | %s | %s |" % (what, keys or "-",
                                     " / ".join('"%s"' % h for h in heard) or "nothing"))
+    for note in notes.values():
+        print("\nOrca %d: %s" % (ORCA[0], note))
     if faults:
         print("\n".join(["", "Orca said the wrong things:"] + faults), file=sys.stderr)
         return 1
