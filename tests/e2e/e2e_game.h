@@ -19,6 +19,8 @@
 
 #include <memory>
 #include <optional>
+#include <signal.h>
+#include <unistd.h>
 
 namespace e2e {
 
@@ -118,6 +120,9 @@ public:
         // What it says (fluxbox lists every setting its new home lacks) is no part of the test.
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(QProcess::nullDevice());
+        // A process group of its own, so that it ends whole when it runs under a wrapper (such
+        // as strace, which leaves its child running when it is killed alone).
+        process_.setChildProcessModifier([] { ::setpgid(0, 0); });
         process_.start(command_.first(), command_.mid(1));
         if (!process_.waitForStarted())
             return false;
@@ -128,7 +133,7 @@ public:
     // Ends it as a crash would: whatever it left on the root and on the windows stays there.
     // Waits up to ten seconds for the X server to see it gone.
     bool kill() {
-        process_.kill();
+        signalGroup(SIGKILL);
         process_.waitForFinished();
         QElapsedTimer clock;
         clock.start();
@@ -140,9 +145,9 @@ public:
     void stop() {
         if (process_.state() == QProcess::NotRunning)
             return;
-        process_.terminate();
+        signalGroup(SIGTERM);
         if (!process_.waitForFinished(5000)) {
-            process_.kill();
+            signalGroup(SIGKILL);
             process_.waitForFinished();
         }
     }
@@ -150,6 +155,11 @@ public:
     QString name() const { return command_.join(QLatin1Char(' ')); }
 
 private:
+    void signalGroup(int signal) {
+        if (process_.state() != QProcess::NotRunning)
+            ::kill(-static_cast<pid_t>(process_.processId()), signal);
+    }
+
     QStringList command_;
     QTemporaryDir home_;
     QProcess process_;
