@@ -95,12 +95,24 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (done_ || event->type() != QEvent::Paint)
+        if (done_)
+            return QObject::eventFilter(watched, event);
+        if (!painting_) {
+            if (event->type() == QEvent::Paint) {
+                painting_ = true;
+                mark("painting");
+                // Every event from here on passes this filter first.
+                qApp->installEventFilter(this);
+            }
+            return QObject::eventFilter(watched, event);
+        }
+        // The other widgets of the repaint this paint belongs to paint next; the first other
+        // event comes once that repaint has been flushed, before anything else runs.
+        if (event->type() == QEvent::Paint)
             return QObject::eventFilter(watched, event);
         done_ = true;
-        mark("painting");
-        // Queued: it runs once the repaint this paint belongs to has been flushed.
-        QMetaObject::invokeMethod(this, &FirstFrame::onServer, Qt::QueuedConnection);
+        qApp->removeEventFilter(this);
+        onServer();
         return QObject::eventFilter(watched, event);
     }
 
@@ -132,6 +144,7 @@ private:
     }
 
     long long spawnedAt_;
+    bool painting_ = false;
     bool done_ = false;
     std::string marks_;
     QWidget* window_ = nullptr;
