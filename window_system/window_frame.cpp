@@ -10,6 +10,7 @@
 #include <QSizeF>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -105,8 +106,8 @@ WindowFrame::WindowFrame(QWidget& window, std::function<void()> frameChanged)
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
     // Asked for together, and taken only once the window is made: their answers come back
     // meanwhile.
-    const std::array<const char*, 3> names = {windowManager::checkAtomName, "_NET_FRAME_EXTENTS",
-                                              "_NET_REQUEST_FRAME_EXTENTS"};
+    const std::array<const char*, 4> names = {windowManager::checkAtomName, "_NET_FRAME_EXTENTS",
+                                              "_NET_REQUEST_FRAME_EXTENTS", "_NET_WM_ICON"};
     for (std::size_t i = 0; i < names.size(); ++i)
         atomsAsked_[i] =
             xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(names[i])),
@@ -115,7 +116,7 @@ WindowFrame::WindowFrame(QWidget& window, std::function<void()> frameChanged)
 }
 
 void WindowFrame::takeAtoms() {
-    std::array<std::uint32_t, 3> atoms{};
+    std::array<std::uint32_t, 4> atoms{};
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         const Reply<xcb_intern_atom_reply_t> reply(
             xcb_intern_atom_reply(connection_, {atomsAsked_[i]}, nullptr));
@@ -124,6 +125,7 @@ void WindowFrame::takeAtoms() {
     checkWindowAtom_ = atoms[0];
     frameExtentsAtom_ = atoms[1];
     requestFrameExtentsAtom_ = atoms[2];
+    iconAtom_ = atoms[3];
 }
 
 void WindowFrame::ask() {
@@ -146,6 +148,14 @@ void WindowFrame::ask() {
     // Whether a window manager runs is read when the window is first placed.
     checkAsked_ = windowManager::askCheckWindow(connection_, root_, checkWindowAtom_).sequence;
     xcb_flush(connection_);
+}
+
+void WindowFrame::holdIconUntilTakenOn() {
+    ask();
+    if (connection_ == nullptr || mapped_ || iconAtom_ == XCB_ATOM_NONE)
+        return;
+    xcb_delete_property(connection_, client_, iconAtom_);
+    iconHeld_ = true;
 }
 
 void WindowFrame::showPlaced(bool fitsAcross, bool fitsDown, const std::function<void()>& show) {
@@ -337,6 +347,14 @@ bool WindowFrame::nativeEventFilter(const QByteArray& eventType, void* message, 
         // Shown: in its frame, by a window manager that has placed it.
         if (static_cast<const xcb_map_notify_event_t*>(message)->window == client_) {
             mapped_ = true;
+            if (iconHeld_) {
+                iconHeld_ = false;
+                // Once the events that came with the map are handled, the first paint among them.
+                QTimer::singleShot(0, &window_, [this] {
+                    if (QWindow* native = window_.windowHandle())
+                        native->setIcon(window_.windowIcon());
+                });
+            }
             if (toldBeforeTakenOn_) {
                 toldBeforeTakenOn_ = false;
                 reportChange();

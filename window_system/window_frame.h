@@ -36,6 +36,11 @@ public:
     // whether it can be resized changes the frame.
     void ask();
 
+    // Takes the window's icon off the server until the window manager has taken the window on:
+    // one reads the icon as it does, and some take long over it, while the window waits to be
+    // shown. Once it has, the icon is handed over again. Call it before the window's first show.
+    void holdIconUntilTakenOn();
+
     // Shows the window for the first time while its frame is not known yet. The window manager
     // is told, by the window's gravity, to put the centre of the frame where the client area's
     // centre is asked to be (on an axis that does not fit, the frame's top or left edge where
@@ -89,8 +94,9 @@ private:
     std::uint32_t checkWindowAtom_ = 0;
     std::uint32_t frameExtentsAtom_ = 0;
     std::uint32_t requestFrameExtentsAtom_ = 0;
+    std::uint32_t iconAtom_ = 0;
     // Asked for as the frame is made, and taken when the window is; until then none is.
-    std::array<std::uint32_t, 3> atomsAsked_{};
+    std::array<std::uint32_t, 4> atomsAsked_{};
     // The root's check window, asked for with the frame and read when first needed; 0 once read.
     mutable std::uint32_t checkAsked_ = 0;
     // The frame as last asked, and whether a window manager runs, until an event says they
@@ -100,6 +106,8 @@ private:
     // Whether the window is shown, and whether a frame was told before it was.
     bool mapped_ = false;
     bool toldBeforeTakenOn_ = false;
+    // The window's icon is kept from the server until the window manager has taken it on.
+    bool iconHeld_ = false;
     // Whether a window manager has ever put the window into a frame: until then it is a child
     // of the root, with no frame to measure.
     bool reparented_ = false;

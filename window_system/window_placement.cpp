@@ -140,6 +140,7 @@ void WindowPlacement::setVisible(bool visible) {
         // moved.
         QTimer::singleShot(std::chrono::seconds(2), &window_,
                            [this] { placeAgainWhenFrameTold_ = false; });
+        frame_.holdIconUntilTakenOn();
     }
     if (!first || !firstShowByGravity_) {
         setVisible_(visible);

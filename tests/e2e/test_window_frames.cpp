@@ -9,6 +9,8 @@
 
 #include <QTest>
 
+#include <algorithm>
+
 using namespace e2e;
 using fusefield::testing::FakeWindowManager;
 
@@ -58,6 +60,7 @@ private slots:
     void frameIsTheRunningWindowManagers();
     void windowManagerWays_data();
     void windowManagerWays();
+    void iconOnceShown();
 
 private:
     std::unique_ptr<WindowManager> windowManager_;
@@ -192,6 +195,29 @@ void WindowFrames::windowManagerWays() {
     QVERIFY(game.mainWindow() != 0);
     QTRY_VERIFY2_WITH_TIMEOUT(centredOnScreen(framed(game.geometry(), told)),
                               qPrintable(describe(framed(game.geometry(), told))), 5000);
+}
+
+// The icon is kept from the server while the window manager takes the window on, and handed
+// over once it has: the shown window carries icon 101, its 16 x 16 and its 32 x 32 picture.
+void WindowFrames::iconOnceShown() {
+    Game game;
+    QVERIFY(game.mainWindow() != 0);
+    // Each picture: its width and height, then a value for each of its pixels.
+    const auto sizes = [&game] {
+        const QList<quint32> icon =
+            server().property(game.mainWindow(), "_NET_WM_ICON", XCB_ATOM_CARDINAL, 1 << 16);
+        QList<QSize> found;
+        for (qsizetype at = 0; at + 2 <= icon.size();) {
+            const QSize size{static_cast<int>(icon[at]), static_cast<int>(icon[at + 1])};
+            found.append(size);
+            at += 2 + qsizetype(size.width()) * size.height();
+        }
+        std::sort(found.begin(), found.end(),
+                  [](QSize a, QSize b) { return a.width() < b.width(); });
+        return found;
+    };
+    const QList<QSize> want = {QSize(16, 16), QSize(32, 32)};
+    QTRY_COMPARE_WITH_TIMEOUT(sizes(), want, 5000);
 }
 
 QTEST_GUILESS_MAIN(WindowFrames)

@@ -109,9 +109,11 @@ xcb_atom_t XClient::atom(const char* name) const {
     return reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
 }
 
-QList<quint32> XClient::property(xcb_window_t window, const char* name, xcb_atom_t type) const {
+QList<quint32> XClient::property(xcb_window_t window, const char* name, xcb_atom_t type,
+                                 quint32 length) const {
     const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        connection_, xcb_get_property(connection_, 0, window, atom(name), type, 0, 64), nullptr));
+        connection_, xcb_get_property(connection_, 0, window, atom(name), type, 0, length),
+        nullptr));
     QList<quint32> values;
     if (reply == nullptr || reply->format != 32)
         return values;

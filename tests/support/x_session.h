@@ -54,8 +54,9 @@ public:
     QSize screenSize() const { return {screen_->width_in_pixels, screen_->height_in_pixels}; }
 
     xcb_atom_t atom(const char* name) const;
-    // 32-bit values of a window's property; empty when it has none.
-    QList<quint32> property(xcb_window_t window, const char* name, xcb_atom_t type) const;
+    // 32-bit values of a window's property, up to `length` of them; empty when it has none.
+    QList<quint32> property(xcb_window_t window, const char* name, xcb_atom_t type,
+                            quint32 length = 64) const;
 
     // The viewable top-level windows titled exactly so.
     std::vector<xcb_window_t> windows(const QString& title) const;
