@@ -40,6 +40,8 @@ private:
         int fy; // the same down
     };
     int factor(int picture, int target) const;
+    // Asks for a row's pixels from left to right to be brought near, for writing.
+    void prefetchRow(int y, int left, int right) const;
     // Rows top to bottom of the piece, from left to right, all within it.
     void copyRows(const Piece& piece, int top, int bottom, int left, int right) const;
 
