@@ -1,4 +1,5 @@
-// The image set: builds every picture once, keeps it by ID and hands out cached pixmaps.
+// The image set: builds each picture once, on its first use, keeps it by ID and hands out cached
+// pixmaps.
 #include "images/image_set.h"
 
 #include "images/picture_builders.h"
