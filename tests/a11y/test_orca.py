@@ -417,12 +417,16 @@ def main():
                 return True
             return False
 
-        # From the menu with Return, and with the entry's access key.
+        # From the menu with Return, and with the entry's access key. Each step waits for
+        # what ends it: the message is read (a second time too) before its button takes the
+        # focus, and keys reach the menu bar only once the board has the focus back, which a
+        # busy desktop gives late.
         for keys in ("Return", "h"):
             step("the Help menu", "alt+h", ["How to Play"])
-            step("How to Play (%s), read once" % keys, keys, ["...Fusefield", HOW_TO[0]],
+            step("How to Play (%s), read once" % keys, keys,
+                 ["...Fusefield", HOW_TO[0], "OK..."],
                  lambda heard, keys=keys: read_once(keys, heard))
-            step("How to Play closed", "Return", [])
+            step("How to Play closed: back on the board", "Return", ["Board"])
         step("Alt alone: the menu bar", "alt", ["Game..."])
         step("Down opens the Game menu", "Down", ["New Game"])
         step("Escape twice: back on the board", "Escape Escape", [])
