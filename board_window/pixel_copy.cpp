@@ -1,6 +1,8 @@
 // Copying opaque pictures into a painter's image, band by band.
 #include "board_window/pixel_copy.h"
 
+#include "board_window/layout.h"
+
 #include <QPaintEngine>
 #include <QPainter>
 
@@ -56,15 +58,16 @@ namespace {
 // A row of a cell's width at the scales of whole screens is copied in a few wide moves, without
 // a call.
 void copyPixels(std::uint32_t* to, const std::uint32_t* from, int count) {
+    constexpr int cell = layout::cellSide;
     switch (count) {
-    case 16:
-        std::memcpy(to, from, 16 * 4);
+    case cell:
+        std::memcpy(to, from, cell * 4);
         break;
-    case 32:
-        std::memcpy(to, from, 32 * 4);
+    case 2 * cell:
+        std::memcpy(to, from, 2 * cell * 4);
         break;
-    case 48:
-        std::memcpy(to, from, 48 * 4);
+    case 3 * cell:
+        std::memcpy(to, from, 3 * cell * 4);
         break;
     default:
         std::memcpy(to, from, static_cast<std::size_t>(count) * 4);
@@ -125,7 +128,7 @@ void PixelCopy::copy() {
         return;
     // Bands a cell high: each piece is listed in every band it reaches, in drawing order, and
     // each band is copied piece by piece, so that a later piece covers an earlier one.
-    const int bandHeight = 16 * scale_;
+    const int bandHeight = layout::cellSide * scale_;
     // The bands lie where the first piece a band high does, so that a cell lies in one band.
     int phase = 0;
     for (const Piece& p : pieces_) {
