@@ -3,6 +3,7 @@
 #include "window_system/window_frame.h"
 
 #include "window_system/window_manager.h"
+#include "window_system/xcb_reply.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -24,12 +25,9 @@
 
 namespace fusefield {
 
-namespace {
+using fusefield::xcb::Reply;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+namespace {
 
 // The application's X connection, or null on any other window system. (The offscreen platform
 // answers to the X11 interface too, but its windows are on no X server.)

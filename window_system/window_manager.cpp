@@ -1,6 +1,8 @@
 // Whether a window manager runs: its check window, named by the root and by itself.
 #include "window_system/window_manager.h"
 
+#include "window_system/xcb_reply.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -8,14 +10,7 @@
 
 namespace fusefield::windowManager {
 
-namespace {
-
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
-
-} // namespace
+using fusefield::xcb::Reply;
 
 xcb_get_property_cookie_t askCheckWindow(xcb_connection_t* connection, xcb_window_t on,
                                          xcb_atom_t checkAtom) {

@@ -2,6 +2,7 @@
 // apart from the rest, since only the tests and the benchmark, which start window managers,
 // wait for one; the game never does.
 #include "window_system/window_manager.h"
+#include "window_system/xcb_reply.h"
 
 #include <chrono>
 #include <cstdint>
@@ -12,12 +13,9 @@
 
 namespace fusefield::windowManager {
 
-namespace {
+using fusefield::xcb::Reply;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+namespace {
 
 using Clock = std::chrono::steady_clock;
 

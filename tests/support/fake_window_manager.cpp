@@ -2,6 +2,7 @@
 #include "tests/support/fake_window_manager.h"
 
 #include "window_system/window_manager.h"
+#include "window_system/xcb_reply.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -13,12 +14,9 @@
 
 namespace fusefield::testing {
 
-namespace {
+using fusefield::xcb::Reply;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+namespace {
 
 xcb_atom_t atomNamed(xcb_connection_t* connection, const char* name) {
     const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(

@@ -1,6 +1,8 @@
 // The private X server, the test's connection to it, the game process and the three together.
 #include "tests/support/x_session.h"
 
+#include "window_system/xcb_reply.h"
+
 #include <QElapsedTimer>
 #include <QThread>
 
@@ -14,12 +16,9 @@
 
 namespace fusefield::testing {
 
-namespace {
+using fusefield::xcb::Reply;
 
-struct FreeReply {
-    void operator()(void* reply) const { std::free(reply); }
-};
-template <typename T> using Reply = std::unique_ptr<T, FreeReply>;
+namespace {
 
 // The XTEST extension's FakeInput request, which xcb's core library has no call for.
 xcb_extension_t xtest = {"XTEST", 0};
